@@ -1,0 +1,177 @@
+#pragma once
+// A program's numbered files and the conventions every data file shares.
+//
+// Programs address files by fixed numbers (1..49 and 99, the report channel). Each open
+// number has one record buffer seen two ways: the whole record as one text, and the list
+// of fields in order; writing either view changes the same bytes. Records are read into
+// and written from that buffer by number. Every failure goes to the common error handler,
+// which retries, asks or ends the program, so these calls return only on success.
+//
+// Keyed and appended files keep their count n in bytes 1-2 of record 1; data records are
+// 2 to n + 1; a new record goes to n + 2. Appending re-reads the count under the file's
+// lock, writes, raises the count, unlocks, then closes and reopens the file so that every
+// workstation sees the new length.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace library {
+
+class CommonErrorHandler;
+struct Workstation;
+
+// The record buffer of one open file number, with its field view.
+class RecordBuffer {
+public:
+    RecordBuffer() = default;
+    RecordBuffer(int recordLength, std::vector<int> fieldWidths);
+
+    // Whole-record view.
+    const std::string& whole() const { return bytes_; }
+    void setWhole(std::string_view bytes);   // blank-padded or cut to the record length
+
+    // Field view: field i (0-based) of the widths given at open.
+    int fieldCount() const { return static_cast<int>(offsets_.size()); }
+    std::string field(int index) const;
+    void setField(int index, std::string_view text);   // left-justified, blank-padded or cut
+
+    // Raw bytes at a 1-based position.
+    std::string bytesAt(int position, int length) const;
+    void setBytesAt(int position, std::string_view bytes);
+
+    int recordLength() const { return static_cast<int>(bytes_.size()); }
+
+private:
+    std::string bytes_;
+    std::vector<int> widths_;
+    std::vector<int> offsets_;   // 0-based start of each field
+};
+
+class FileTable {
+public:
+    static constexpr int ReportChannel = 99;
+
+    explicit FileTable(CommonErrorHandler& errors) : errors_(errors) {}
+
+    // Opens a host path on a file number (closing the number first), shared unless
+    // exclusive; a missing file is created empty.
+    void open(int number, const std::string& hostPath, int recordLength,
+              std::vector<int> fieldWidths = {}, platform::OpenMode mode = platform::OpenMode::Shared,
+              int location = 0);
+    void close(int number);          // closing a number that is not open is no error
+    void closeAll();
+    bool isOpen(int number) const;
+    std::vector<int> openNumbers() const;   // ascending
+    // True while any open file holds a whole-file or record lock.
+    bool anyLockHeld() const;
+
+    RecordBuffer& buffer(int number);
+    platform::RecordFile& file(int number);
+
+    void get(int number, int64_t recordNumber, int location = 0);
+    void put(int number, int64_t recordNumber, int location = 0);
+    void lock(int number, int location = 0);
+    void unlock(int number, int location = 0);
+    void lockRecords(int number, int64_t first, int64_t last, int location = 0);
+    void unlockRecords(int number, int64_t first, int64_t last, int location = 0);
+    int64_t lengthBytes(int number, int location = 0);   // LOF
+
+    // Count header: n from bytes 1-2 of record 1 (0 for an empty file).
+    int readCount(int number, int location = 0);
+    // Re-reads record 1 and replaces only its bytes 1-2 by n; the rest stays as it was.
+    void writeCount(int number, int count, int location = 0);
+    // Appends the buffer's record under the lock convention and returns its record number
+    // (n + 2). The file is locked, the count re-read, the record written, the count raised,
+    // the file unlocked and closed and reopened.
+    int64_t appendRecord(int number, int location = 0);
+    // The same steps for a caller that already holds the file's lock (several files locked
+    // in a fixed order): count re-read, record written at n + 2, count raised; the caller
+    // unlocks in its own order and then reopens.
+    int64_t appendLocked(int number, int location = 0);
+
+    // Closes and opens the number again on the same path, length and views.
+    void reopen(int number, int location = 0);
+
+private:
+    struct Entry {
+        platform::RecordFile file;
+        RecordBuffer buffer;
+        std::vector<int> widths;
+        platform::OpenMode mode = platform::OpenMode::Shared;
+    };
+    Entry& entry(int number);
+    template <class Op> void retry(Op op, int location);
+
+    CommonErrorHandler& errors_;
+    std::map<int, std::unique_ptr<Entry>> entries_;
+};
+
+// Removes a file whose name may be open elsewhere; refused (error handler) while another
+// workstation holds it open. A missing file is no error.
+void removeFile(Workstation& ws, const std::string& hostPath, int location = 0);
+
+// ---------------------------------------------------------------------------------------
+// File openers: one per data file, in the form every program carries. Each closes its
+// number, builds the name from the shared state, opens shared with the record length and
+// maps both views. `number` defaults to the number the opener table gives the caller.
+
+struct OpenerSpec {
+    const char* stem;            // file stem, or work code
+    int recordLength;
+    std::vector<int> fieldWidths;
+    bool workFile = false;       // ".NEW" instead of ".RND"
+};
+
+void OpenVendorIndex(Workstation& ws, int number = 2);
+void OpenVendorOverflow(Workstation& ws, int number = 3);
+void OpenVendorFile(Workstation& ws, int number = 4);
+void OpenLedgerFile(Workstation& ws, int number = 5);
+void OpenAccountIndex(Workstation& ws, int number);
+void OpenAccountOverflow(Workstation& ws, int number);
+void OpenAccountFile(Workstation& ws, int number);
+void OpenBalanceFile(Workstation& ws, int number);
+void OpenDetailFile(Workstation& ws, int number, const std::string& period);   // period "01".."36"
+void OpenSystemParameters(Workstation& ws, int number = 7);
+void OpenPurchaseHistory(Workstation& ws, int number, const std::string& yearCode);
+void OpenSpecialAccounts(Workstation& ws, int number);
+void OpenOpenItemFile(Workstation& ws, int number = 11);   // VPAYIV + suffix .NEW
+void OpenGlWorkFile(Workstation& ws, int number = 12);     // VPAYGL + suffix .NEW
+
+// Record lengths of the data files.
+namespace recordLength {
+constexpr int Index = 8;
+constexpr int Vendor = 280;
+constexpr int Ledger = 128;
+constexpr int Account = 253;
+constexpr int Balance = 642;
+constexpr int Detail = 152;
+constexpr int SystemParameters = 73;
+constexpr int PurchaseHistory = 116;
+constexpr int SpecialAccounts = 17;
+constexpr int OpenItem = 84;
+constexpr int GlWork = 79;
+}  // namespace recordLength
+
+// ---------------------------------------------------------------------------------------
+// Work files
+
+// The clock digits of a work-file suffix: "mm" (payment entry, batch payments), "mmss"
+// (cheque printing, payables ledger report), last minute digit + "ss" (payables utilities).
+enum class SuffixDigits { Minutes, MinutesSeconds, LastMinuteSeconds };
+std::string workFileSuffixFromClock(const std::string& timeOfDay, SuffixDigits digits);
+
+// Chooses workFileSuffix for work codes at start-up: takes the clock's digits, and while a
+// work file of that name is open at another workstation takes the next clock value; then
+// creates each work file empty (emptying a stale one) and stores the suffix in the state.
+void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits);
+
+// Leaving: opens each work file (creating it when missing), closes it, deletes it, so that
+// the deletion never fails on a file that was never created.
+void removeWorkFile(Workstation& ws, const std::string& workStem, int number);
+
+}  // namespace library

@@ -1,0 +1,48 @@
+#pragma once
+// The common error handler: the one place where a program deals with platform failures.
+// A device fault is retried at once; a lock or sharing conflict is retried silently for
+// lockWaitSeconds and then the operator is asked on row 25 whether to wait; paper out shows
+// "Printer is not ready. " and retries; anything else is the fatal report and the end.
+#include <string>
+
+#include "platform/files.h"
+
+namespace library {
+
+struct Workstation;
+
+class CommonErrorHandler {
+public:
+    enum class Form {
+        Common,          // every program
+        InvoicePosting,  // invoice posting's older wording
+    };
+
+    explicit CommonErrorHandler(Workstation& ws) : ws_(ws) {}
+
+    // Installs the handler for the running program (start-up step 1).
+    void install(Form form = Form::Common) { installed_ = true; form_ = form; }
+    bool installed() const { return installed_; }
+    Form form() const { return form_; }
+
+    // Called with a failed operation's failure and the number of the failing place.
+    // Returns when the operation is to be tried again; otherwise ends the program by
+    // throwing ProgramEnd (restart of KORVELAN, or fatal).
+    void handle(const platform::Failure& failure, int location);
+    // Called when an operation succeeded: a lock wait in progress is over.
+    void succeeded() { waitStart_ = 0; }
+
+    bool waiting() const { return waitStart_ != 0; }
+
+private:
+    void lockWait(int location);
+    void paperOut();
+    [[noreturn]] void fatal(const platform::Failure& failure, int location);
+
+    Workstation& ws_;
+    bool installed_ = false;
+    Form form_ = Form::Common;
+    double waitStart_ = 0;   // time of day the current lock wait began; 0 = none
+};
+
+}  // namespace library

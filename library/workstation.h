@@ -1,0 +1,38 @@
+#pragma once
+// A program is a function of its workstation: the shared state it was handed, the screen,
+// the keyboard, the clock, the mapping of DOS names to host folders, and the program's
+// numbered files. The executable wires it to the terminal and the file system; a test to a
+// scripted keyboard, the in-memory screen and a temporary data folder.
+#include <string>
+
+#include "library/datafiles.h"
+#include "library/errorhandler.h"
+#include "library/sharedstate.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+namespace library {
+
+struct Workstation {
+    Workstation(platform::Keyboard& keyboard, platform::Clock& clock, platform::PathSettings paths,
+                SharedState state = defaultSharedState());
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    SharedState state;
+    HandOverTail tail;               // the pair's tail this program was handed, if any
+    platform::Screen screen;
+    platform::Keyboard& keyboard;
+    platform::Clock& clock;
+    platform::PathSettings paths;
+    std::string programCode;         // code of the running program (the lock question names it)
+    CommonErrorHandler errors;       // installed as the first start-up step
+    FileTable files;                 // the program's numbered files, failures routed to `errors`
+
+    // Host path of a DOS file name built by DataFileName / WorkFileName.
+    std::string hostPath(const std::string& dosName) const { return paths.hostPath(dosName); }
+};
+
+}  // namespace library
