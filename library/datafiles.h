@@ -81,29 +81,46 @@ public:
     void unlockRecords(int number, int64_t first, int64_t last, int location = 0);
     int64_t lengthBytes(int number, int location = 0);   // LOF
 
-    // Count header: n from bytes 1-2 of record 1 (0 for an empty file).
+    // Count header: n from bytes 1-2 of record 1 (0 for an empty file). Neither count call
+    // touches the number's buffer, so a record being built there survives them.
     int readCount(int number, int location = 0);
     // Re-reads record 1 and replaces only its bytes 1-2 by n; the rest stays as it was.
     void writeCount(int number, int count, int location = 0);
     // Appends the buffer's record under the lock convention and returns its record number
     // (n + 2). The file is locked, the count re-read, the record written, the count raised,
-    // the file unlocked and closed and reopened.
+    // the file unlocked and closed and reopened. The buffer still holds the record after.
+    // A count already at MaxCount ends the program before anything is written.
     int64_t appendRecord(int number, int location = 0);
     // The same steps for a caller that already holds the file's lock (several files locked
     // in a fixed order): count re-read, record written at n + 2, count raised; the caller
     // unlocks in its own order and then reopens.
     int64_t appendLocked(int number, int location = 0);
 
-    // Closes and opens the number again on the same path, length and views.
+    // Closes and opens the number again on the same path, length and views; the buffer
+    // keeps its bytes.
     void reopen(int number, int location = 0);
+
+    // Host path the number was opened on.
+    const std::string& path(int number);
+    // The open file of this program on a host path, if any (its own presence lock must not
+    // count as another workstation's when the file is deleted).
+    platform::RecordFile* findOpen(const std::string& hostPath);
+
+    // The count header holds a 2-byte signed integer: a file never grows past this count.
+    static constexpr int MaxCount = 32767;
 
 private:
     struct Entry {
         platform::RecordFile file;
         RecordBuffer buffer;
+        std::string path;
+        int recordLength = 0;
         std::vector<int> widths;
         platform::OpenMode mode = platform::OpenMode::Shared;
+        int recordLocks = 0;     // byte-range locks held (anyLockHeld)
     };
+    void openEntry(Entry& e, int location);
+    std::string readHeader(Entry& e, int location);
     Entry& entry(int number);
     template <class Op> void retry(Op op, int location);
 
@@ -126,6 +143,11 @@ struct OpenerSpec {
     std::vector<int> fieldWidths;
     bool workFile = false;       // ".NEW" instead of ".RND"
 };
+
+// The opener steps for any file: close the number, build the name (stem + the variable
+// part: a period, a year code or workFileSuffix) from the shared state, map it to the host
+// path, open it shared with the spec's length and views. Returns the host path.
+std::string OpenWithSpec(Workstation& ws, int number, const OpenerSpec& spec, const std::string& variablePart = "");
 
 void OpenVendorIndex(Workstation& ws, int number = 2);
 void OpenVendorOverflow(Workstation& ws, int number = 3);
@@ -172,6 +194,7 @@ void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes,
 
 // Leaving: opens each work file (creating it when missing), closes it, deletes it, so that
 // the deletion never fails on a file that was never created.
+// `workStem` is the whole stem: work code + workFileSuffix.
 void removeWorkFile(Workstation& ws, const std::string& workStem, int number);
 
 }  // namespace library

@@ -29,10 +29,17 @@ public:
     // Returns when the operation is to be tried again; otherwise ends the program by
     // throwing ProgramEnd (restart of KORVELAN, or fatal).
     void handle(const platform::Failure& failure, int location);
-    // Called when an operation succeeded: a lock wait in progress is over.
-    void succeeded() { waitStart_ = 0; }
+    // Called when an operation succeeded: a lock wait in progress is over, and so is a run
+    // of device-fault retries.
+    void succeeded() { waitStart_ = 0; waiting_ = false; deviceRetries_ = 0; }
 
-    bool waiting() const { return waitStart_ != 0; }
+    bool waiting() const { return waiting_; }
+
+    // A device fault is retried at once, but a fault that lasts through this many retries
+    // in a row is reported as fatal rather than spinning for ever.
+    static constexpr int DeviceRetryLimit = 100;
+    // Pause between silent retries of a locked file, so that waiting does not spin.
+    static constexpr double LockRetryPause = 0.25;
 
 private:
     void lockWait(int location);
@@ -42,7 +49,9 @@ private:
     Workstation& ws_;
     bool installed_ = false;
     Form form_ = Form::Common;
-    double waitStart_ = 0;   // time of day the current lock wait began; 0 = none
+    double waitStart_ = 0;   // time of day the current lock wait began
+    bool waiting_ = false;   // a lock wait is in progress (a wait may start at midnight, 0 s)
+    int deviceRetries_ = 0;  // device-fault retries since the last success
 };
 
 }  // namespace library

@@ -3,6 +3,7 @@
 // the keyboard, the clock, the mapping of DOS names to host folders, and the program's
 // numbered files. The executable wires it to the terminal and the file system; a test to a
 // scripted keyboard, the in-memory screen and a temporary data folder.
+#include <functional>
 #include <string>
 
 #include "library/datafiles.h"
@@ -30,6 +31,10 @@ struct Workstation {
     std::string programCode;         // code of the running program (the lock question names it)
     CommonErrorHandler errors;       // installed as the first start-up step
     FileTable files;                 // the program's numbered files, failures routed to `errors`
+    // Runs the command shell for SPSHELL: the batch file's host path, or "" for the
+    // interactive shell. The executable suspends the terminal around it; a test records
+    // the call. Unset, the shell key does nothing but redraw.
+    std::function<void(const std::string& batchPath)> runShell;
 
     // Host path of a DOS file name built by DataFileName / WorkFileName.
     std::string hostPath(const std::string& dosName) const { return paths.hostPath(dosName); }

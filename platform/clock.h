@@ -1,6 +1,7 @@
 #pragma once
 // The time of day, injected so that work-file suffixes, lock waits and dates can be tested.
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -33,10 +34,12 @@ public:
     double secondsSinceMidnight() override { return now_; }
     std::string timeOfDay() override;
     std::string dateText() override { return date_; }
-    void sleep(double seconds) override { advance(seconds); }
+    void sleep(double seconds) override { slept_ += seconds; advance(seconds); }
 
     void set(double seconds) { now_ = seconds; }
+    // Moves the time on (or back, for a negative step), wrapping into 0 <= t < 86400.
     void advance(double seconds);
+    // Total of all sleeps so far; advance() alone does not count.
     double sleptTotal() const { return slept_; }
 
 private:

@@ -35,15 +35,17 @@ namespace platform {
 namespace code {
 constexpr int DeviceFault = 25;
 constexpr int PaperOut = 27;
+constexpr int BadFileNumber = 52;      // the file is not open
 constexpr int FileNotFound = 53;
 constexpr int BadFileMode = 54;
+constexpr int BadRecordLength = 59;
 constexpr int DiskFull = 61;
 constexpr int BadRecordNumber = 63;
 constexpr int BadFileName = 64;
 constexpr int PermissionDenied = 70;   // locked by another open file
 constexpr int PathFileAccess = 75;     // sharing conflict on open, lock or access
 constexpr int PathNotFound = 76;
-constexpr int OtherIo = 57;            // any other input/output failure
+constexpr int OtherIo = 57;            // any other input/output failure, and permission refused
 }  // namespace code
 
 // The outcome of a platform operation: code 0 is success. A failure carries the host path
@@ -56,25 +58,37 @@ struct Failure {
     static Failure ok() { return {}; }
 };
 
-// Maps a failed system call's errno to a failure code: lock conflicts become 70, sharing
-// conflicts 75; permission, missing folder and full disk keep codes of their own.
+// Maps a failed system call's errno to a failure code: lock conflicts (EAGAIN) become 70,
+// sharing conflicts (ETXTBSY) 75; a missing folder is 76, a full disk 61, a name too long 64.
+// Permission refused (EACCES, EPERM, EROFS) is 57 like any other failure, so it is reported
+// and never waited on; the lock calls, where EACCES means a conflict, report 70 themselves.
 int failureCodeForErrno(int err);
 Failure failureFromErrno(int err, std::string path);
 
 // ---------------------------------------------------------------------------------------
 // DOS names to host paths
 
-// A drive letter maps to a host folder; a name without a drive is on the current drive.
-// On each drive a name whose directory starts with "\" is from the drive's root, any other
-// from the drive's current folder. "\" becomes "/".
+// A drive letter (either case) maps to a host folder; a name without a drive is on the
+// current drive. On each drive a name whose directory starts with "\" is from the drive's
+// root, any other from the drive's current folder. "\" becomes "/".
+//
+// currentFolder, when set, is the current drive's current folder as the program sees it
+// (where SCREEN.REP and KORSHELL.BAT live): every relative name on the current drive, with
+// or without its letter and with or without a directory, is taken from it, so that
+// "APVEND.RND" and "ACCTS\..\APVEND.RND" name one file. Unset, the current drive's
+// entry of currentFolders is used as on any other drive.
 struct PathSettings {
     std::map<char, std::string> driveRoots;        // upper-case letter -> host folder
     char currentDrive = 'C';                       // drive of names without a drive
     std::map<char, std::string> currentFolders;    // per drive, relative to its root ("" = root)
     std::string currentFolder;                     // host folder of the program's current directory
 
-    // Host path of a DOS name such as "F:ACCTS\APVEND.RND" or "SCREEN.REP".
+    // Host path of a DOS name such as "F:ACCTS\APVEND.RND" or "SCREEN.REP"; empty when the
+    // name's drive has no folder (opening "" then fails with code 76).
     std::string hostPath(std::string_view dosName) const;
+    // The same mapping, failing with code 76 and "no folder set for drive X:" when the
+    // drive has no folder.
+    Failure resolve(std::string_view dosName, std::string& hostPath) const;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -118,7 +132,8 @@ public:
     ~RecordFile();
 
     // Opens (creating a missing file empty) with a fixed record length, close-on-exec,
-    // and takes the presence byte.
+    // and takes the presence byte. Another open file that keeps this one out (an exclusive
+    // holder, or any holder for an exclusive open) fails with code 75.
     Failure open(const std::string& hostPath, int recordLength, OpenMode mode = OpenMode::Shared);
     // Closing drops this file's locks; closing a file that is not open is no error.
     void close();
@@ -136,7 +151,11 @@ public:
     Failure getBlock(int64_t first, int64_t count, char* dest);
 
     // Whole-file and byte-range locks (records first..last). Never blocking: a conflict
-    // fails with code 70.
+    // fails with code 70. Locks of this open file never conflict with its own get and put.
+    // lockWhole then checks that the handle still names the file at its path; when the file
+    // was replaced by a rename, it opens the new file and locks that instead.
+    // unlockWhole also drops record locks of this open file, and unlockRecords frees its
+    // records even inside this file's whole-file lock.
     Failure lockWhole();
     Failure unlockWhole();
     Failure lockRecords(int64_t first, int64_t last);
@@ -163,12 +182,16 @@ private:
 };
 
 // Deletes a data file; refused with code 70 while another open file holds its presence
-// byte. `own` is the caller's handle of the same file (its presence lock does not count).
+// byte. `own` is the caller's handle of the same file (its presence lock does not count;
+// any other handle, even of this process, does). A missing file is no error.
 Failure removeFile(const std::string& hostPath, RecordFile* own = nullptr);
-// Renames a file, refused like removeFile while the source is open elsewhere.
+// Renames a file, refused like removeFile while the source, or a target it would replace,
+// is open elsewhere. A missing source is code 53.
 Failure renameFile(const std::string& from, const std::string& to, RecordFile* own = nullptr);
 // Replaces `target` by the finished copy `copy` with one atomic rename over it, so that a
-// crash leaves the old file or the new one, never none.
+// crash leaves the old file or the new one, never none. Refused like removeFile while the
+// target is open elsewhere. `ownTarget` keeps reading the old file until it is reopened
+// (or takes its whole-file lock, which reopens it).
 Failure replaceFile(const std::string& copy, const std::string& target, RecordFile* ownTarget = nullptr);
 bool fileExists(const std::string& hostPath);
 // True when another open file holds the presence byte of the file at this path.

@@ -24,11 +24,12 @@ public:
 
     Screen();
 
-    // Cells, 1-based rows and columns; out-of-range positions are clamped.
+    // Cells, 1-based rows and columns; out-of-range positions are clamped. The writable
+    // accessors count as a change (the caller may write through them).
     Cell& at(int row, int col);
     const Cell& at(int row, int col) const;
     const Page& page(int index = 0) const { return pages_[index & 1]; }
-    Page& page(int index = 0) { return pages_[index & 1]; }
+    Page& page(int index = 0) { ++version_; return pages_[index & 1]; }
 
     // Colours as the programs set them: foreground 0..31 (16..31 blink), background 0..7
     // (a background above 7 is taken modulo 8), border kept only for the renderer.
@@ -50,10 +51,13 @@ public:
 
     // Writes bytes at the cursor in the current colours and moves the cursor on; a byte
     // written in column 80 wraps the cursor to column 1 of the next row, and writing past
-    // the last text row scrolls the text rows up.
+    // the last text row scrolls the text rows up. On the last text row the wrap waits for
+    // the next byte (the cursor stays in column 80), so the bottom right cell can be drawn
+    // without scrolling the screen.
     void print(std::string_view bytes);
     void printAt(int row, int col, std::string_view bytes) { locate(row, col); print(bytes); }
-    // Ends the line: cursor to column 1 of the next row (scrolling at the last text row).
+    // Ends the line: cursor to column 1 of the next row (scrolling at the last text row);
+    // a wrap still waiting on the last text row is taken as the end of that line.
     void newLine();
     // Clears the text rows in the current colours and homes the cursor.
     void clear();
@@ -87,6 +91,7 @@ private:
     int fg_ = 7, bg_ = 0, border_ = 0;
     int row_ = 1, col_ = 1;
     bool cursorVisible_ = false;
+    bool wrapPending_ = false;   // a byte went into column 80 of the last text row
     bool functionKeyLine_ = true;
     int beeps_ = 0;
     uint64_t version_ = 0;

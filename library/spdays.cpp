@@ -1,0 +1,30 @@
+#include "library/dates.h"
+#include "library/datenumbers.h"
+#include "library/prelude.h"
+
+namespace library {
+
+namespace {
+
+int dayOfYear(const std::string& date) {
+    const int yy = DatePart(date, 1);
+    return DatePart(date, 5) + DaysBeforeMonth(yy, DatePart(date, 3));
+}
+
+int daysOfYear(int yy) { return IsLeapYear(yy) ? 366 : 365; }
+
+}  // namespace
+
+void SPDAYS(const std::string& from, const std::string& to, int& days, int monthMethod) {
+    const int fromYear = DatePart(from, 1), toYear = DatePart(to, 1);
+    if (monthMethod != 0) {
+        days = 30 * ((toYear - fromYear) * 12 + DatePart(to, 3) - DatePart(from, 3));
+        return;
+    }
+    int count = dayOfYear(to) - dayOfYear(from);
+    for (int yy = fromYear; yy < toYear; ++yy) count += daysOfYear(yy);
+    for (int yy = toYear; yy < fromYear; ++yy) count -= daysOfYear(yy);
+    days = count;
+}
+
+}  // namespace library

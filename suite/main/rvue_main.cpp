@@ -1,0 +1,4 @@
+#include "library/programmain.h"
+#include "suite/viewer.h"
+
+int main(int argc, char** argv) { return library::ProgramMain("RVUE", suite::ViewerProgram, argc, argv); }
