@@ -11,6 +11,8 @@ struct ProgramEnd {
         HandOver,   // start `target` with the shared state (and a pair's tail)
         Restart,    // start KORVELAN without the shared state
         Fatal,      // stopped by the error handler; nothing closed, state lost
+        Exit,       // the operator leaves the suite (log-off): no next program; the process
+                    // ends with errorCode as its exit status
     };
     Kind kind = Kind::HandOver;
     std::string target;    // program name handed over to ("MENU" + suffix, "VMSC" + suffix, "KORVELAN")

@@ -257,6 +257,12 @@ int runOnTerminal(std::string_view code, ProgramFunction fn, const platform::Han
         return 1;
     }
 
+    if (end.kind == ProgramEnd::Kind::Exit) {
+        ReleaseEndingSignals();
+        renderer.paint(ws.screen);
+        return end.errorCode;
+    }
+
     std::string target = end.kind == ProgramEnd::Kind::Restart ? std::string(StartProgramName) : end.target;
     for (;;) {
         ws.files.closeAll();   // data files are close-on-exec; this also drops their locks now

@@ -3,7 +3,10 @@
 // function. It takes the hand-over packet the previous program left (settings, shared state
 // and tail, screen), wires the workstation to the terminal, runs the program, and at its end
 // execs the next one: the hand-over target with the state, KORVELAN without it after a
-// restart. A fatal error leaves its report on the screen until a key is pressed.
+// restart. A fatal error leaves its report on the screen until a key is pressed and ends
+// the process with status 1; an Exit end (the operator leaves the suite) ends it with its
+// errorCode. A target no program answers to is announced on row 24, and the state goes to
+// the menu instead; when the menu (or KORVELAN) itself is missing the process ends.
 //
 //   int main(int argc, char** argv) { return library::ProgramMain("VEDT", VEDT0631, argc, argv); }
 //

@@ -9,8 +9,15 @@
 //   printer.LPT2 = lp:office         a port to a print queue (submitted with lp)
 //   users-file = /srv/accounts/USERS.DAT   the log-in users of the start program
 //
-// Blank lines and lines starting with "#" are ignored. Relative folders are taken from the
-// folder of the settings file itself.
+// Blank lines and lines starting with "#" are ignored; keys are read without regard to case.
+// Relative folders are taken from the folder of the settings file itself.
+//
+// Defaults, so that a missing key (or a missing file) still gives a working suite: the
+// current drive is the first drive named, or C on the settings file's folder when none is;
+// the current folder is the current drive's folder; a printer port is a file of the port's
+// name in the current folder; the users file is USERS.DAT in the current folder; the
+// programs are beside the running executable. Without any file, the folder the program was
+// started in stands for the settings file's folder.
 #include <map>
 #include <string>
 
