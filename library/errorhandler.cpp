@@ -1,6 +1,7 @@
 #include "library/errorhandler.h"
 
 #include "library/messages.h"
+#include "library/printing.h"
 #include "library/prelude.h"
 #include "library/programend.h"
 #include "library/workstation.h"
@@ -70,6 +71,7 @@ void CommonErrorHandler::lockWait(int location) {
     if (answer == 'N' || answer == 'n') {
         // The work is abandoned: every file is closed and the start program begins afresh.
         ws_.files.closeAll();
+        CloseReportChannel(ws_);
         throw ProgramEnd{ProgramEnd::Kind::Restart, "KORVELAN", 0, ""};
     }
     // "Y": the operation is tried again; its next failure starts a new wait.

@@ -1,5 +1,7 @@
 #include "library/frame.h"
 
+#include "library/printing.h"
+
 #include <cstdlib>
 
 #include "library/authorisation.h"
@@ -176,6 +178,8 @@ void SPCLOSE(Workstation& ws) {
     } else {
         ws.files.closeAll();
     }
+    // The report channel's print job ends with it, so a spooled job is never left unsent.
+    CloseReportChannel(ws);
 }
 
 void HandOver(Workstation& ws, const std::string& name) {
@@ -189,6 +193,7 @@ void HandOver(Workstation& ws, const std::string& name) {
 
 void RestartStartProgram(Workstation& ws) {
     ws.files.closeAll();
+    CloseReportChannel(ws);
     ws.state = SharedState{};
     ws.tail = HandOverTail{};
     throw endOf(ProgramEnd::Kind::Restart, std::string(StartProgramName));

@@ -55,6 +55,7 @@ public:
     // Port targets that override the suite settings (a test, or a program that knows
     // better); a port found in neither is a file of its name in the current folder.
     std::map<std::string, std::string> portTargets;
+    std::string queueProgram = platform::DefaultQueueProgram;   // takes the jobs of a print queue
 };
 
 inline constexpr int PrintAttemptLimit = 5;
@@ -73,6 +74,8 @@ void OpenReportChannel(Workstation& ws);
 void OpenScreenReport(Workstation& ws);
 // Ends the job in progress (delivering it) and leaves the channel on the printer port.
 void CloseReportChannel(Workstation& ws);
+// Ends the job in progress (delivering it); the channel stays where it is.
+void EndPrintJob(Workstation& ws);
 
 // Output on the channel: bytes as they are, or a line ended by carriage return and line feed.
 void PrintText(Workstation& ws, std::string_view bytes);

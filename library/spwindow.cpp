@@ -135,6 +135,7 @@ private:
             for (int examined = 0; examined < enough - 1; ++examined) {
                 StepInKeyOrder(ws_, whole_, cursor, KeyDirection::Next);
                 if (cursor.fromIndex == 0 && cursor.fromList == 0) break;
+                masterHeld_ = 0;
                 if (!isListed(cursor.pointer)) continue;
                 if (listed++ == 0) first_ = lineFrom(cursor);
             }
@@ -269,13 +270,8 @@ private:
         for (;;) {
             StepInKeyOrder(ws_, s, cursor, direction);
             if (cursor.fromIndex == 0 && cursor.fromList == 0) return std::nullopt;
-            const bool listed = isListed(cursor.pointer);
-            if (listed) {
-                PageLine line = lineFrom(cursor);
-                masterHeld_ = 0;
-                return line;
-            }
             masterHeld_ = 0;
+            if (isListed(cursor.pointer)) return lineFrom(cursor);
         }
     }
 
@@ -332,7 +328,6 @@ private:
         into.clear();
         while (static_cast<int>(into.size()) < height_) {
             std::optional<PageLine> line = step(bounded_, cursor, direction);
-            masterHeld_ = 0;
             if (!line) break;
             into.push_back(std::move(*line));
         }

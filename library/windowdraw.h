@@ -4,6 +4,8 @@
 // that runs past the edge never wraps onto the next row or scrolls the screen.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "library/sharedstate.h"
 #include "library/workstation.h"
@@ -48,6 +50,46 @@ inline bool isExitKey(const Workstation& ws, const std::string& key) {
 
 inline bool isKey(const Workstation& ws, const std::string& key, KeySlot slot) {
     return !key.empty() && key == ws.state.keyCodes[slot];
+}
+
+// --- Tables printed line by line from the cursor (the form set-up tables) ---------------
+
+// A horizontal rule across bounds (1-based columns): `first` at the first bound, `fill`
+// between bounds, `joint` at the inner bounds and `last` at the last.
+inline std::string tableRule(const Workstation& ws, const std::vector<int>& bounds, int first, int fill, int joint, int last) {
+    std::string text = box(ws, first);
+    for (size_t i = 1; i < bounds.size(); ++i)
+        text += repeat(box(ws, fill), bounds[i] - bounds[i - 1] - 1) + box(ws, i + 1 < bounds.size() ? joint : last);
+    return text;
+}
+
+// Prints a rule on the cursor's row in the frame colour and ends the line.
+inline void ruleLine(Workstation& ws, const std::string& rule) {
+    ws.screen.setForeground(colour(ws, frameColour));
+    ws.screen.locate(ws.screen.cursorRow(), 1);
+    ws.screen.print(rule);
+    ws.screen.newLine();
+}
+
+// Prints a table row on the cursor's row: verticals at the bounds in the frame colour, each
+// text at its column in the normal colour, and ends the line.
+inline void tableRow(Workstation& ws, const std::vector<int>& bounds, const std::vector<std::pair<int, std::string>>& texts) {
+    platform::Screen& screen = ws.screen;
+    const int row = screen.cursorRow();
+    screen.setForeground(colour(ws, normalColour));
+    screen.locate(row, bounds.front());
+    screen.print(std::string(static_cast<size_t>(bounds.back() - bounds.front() + 1), ' '));
+    for (const auto& [column, text] : texts) {
+        screen.locate(row, column);
+        screen.print(text);
+    }
+    screen.setForeground(colour(ws, frameColour));
+    for (int bound : bounds) {
+        screen.locate(row, bound);
+        screen.print(box(ws, 8));
+    }
+    screen.locate(row, bounds.back() + 1);
+    screen.newLine();
 }
 
 }  // namespace library::draw

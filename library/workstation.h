@@ -8,6 +8,7 @@
 
 #include "library/datafiles.h"
 #include "library/errorhandler.h"
+#include "library/printing.h"
 #include "library/sharedstate.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -31,6 +32,7 @@ struct Workstation {
     std::string programCode;         // code of the running program (the lock question names it)
     CommonErrorHandler errors;       // installed as the first start-up step
     FileTable files;                 // the program's numbered files, failures routed to `errors`
+    PrintChannel printer;            // the report channel: where this run's printing goes, job by job
     // Runs the command shell for SPSHELL: the batch file's host path, or "" for the
     // interactive shell. The executable suspends the terminal around it; a test records
     // the call. Unset, the shell key does nothing but redraw.

@@ -97,16 +97,16 @@ Failure PrintStream::begin(bool held) {
 }
 
 Failure PrintStream::write(std::string_view bytes) {
-    if (!inJob_) {
-        if (Failure f = begin(false)) return f;
-    }
     pending_.append(bytes);
-    if (held_) return Failure::ok();
-    return deliverPending();
+    return retry();
 }
 
 Failure PrintStream::retry() {
-    if (!inJob_ || held_) return Failure::ok();
+    if (!inJob_) {
+        if (pending_.empty()) return Failure::ok();
+        if (Failure f = begin(false)) return f;
+    }
+    if (held_) return Failure::ok();
     return deliverPending();
 }
 

@@ -64,7 +64,8 @@ public:
     // Adds bytes to the job (beginning a written-through one when none is open) and, when
     // the job is written through, delivers them and anything a failure left behind.
     Failure write(std::string_view bytes);
-    // Delivers what is still pending (after a failure of write or end).
+    // Delivers what is still pending after a failure of write (beginning the job when that
+    // was what failed); a held job keeps its bytes until its end.
     Failure retry();
     // Ends the job: delivers the rest, closes the file or device, hands a queue job to lp.
     // On failure the job stays open with its bytes, to be ended again.

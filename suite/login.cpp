@@ -44,12 +44,20 @@ void showMessage(Workstation& ws, const std::string& text) {
     screen.setForeground(ws.state.colours[library::normalColour]);
 }
 
-// The log-in ends the suite: the message stays on the screen until a key is pressed.
-[[noreturn]] void endSuite(Workstation& ws, const std::string& text) {
+// The log-in refused: the message stays on the screen until a key is pressed, and the
+// process ends with a failure status.
+[[noreturn]] void refuse(Workstation& ws, const std::string& text) {
     showMessage(ws, text);
     ReleaseScreen(ws);
     ws.files.closeAll();
     throw library::ProgramEnd{library::ProgramEnd::Kind::Fatal, "", 0, text};
+}
+
+// The operator leaves the suite at the log-in.
+[[noreturn]] void leaveSuite(Workstation& ws) {
+    ReleaseScreen(ws);
+    ws.files.closeAll();
+    throw library::ProgramEnd{library::ProgramEnd::Kind::Exit, "", 0, ""};
 }
 
 }  // namespace
@@ -66,16 +74,16 @@ void LogInProgram(Workstation& ws) {
     std::string reason;
     const std::string usersPath = Settings().usersFile();
     drawLogIn(ws, 1);
-    if (!ReadUsers(usersPath, users, reason)) endSuite(ws, "Cannot read the users file: " + reason);
-    if (users.empty()) endSuite(ws, "No users are set up in " + usersPath + ". Run KSETUP first.");
+    if (!ReadUsers(usersPath, users, reason)) refuse(ws, "Cannot read the users file: " + reason);
+    if (users.empty()) refuse(ws, "No users are set up in " + usersPath + ". Run KSETUP first.");
 
     for (int attempt = 1; attempt <= LogInTries; ++attempt) {
         drawLogIn(ws, attempt);
         if (attempt > 1) showMessage(ws, "User name or password not recognised.");
 
         std::string name, password;
-        if (!ReadLine(ws, NameRow, FieldColumn, FieldWidth, false, name)) endSuite(ws, "Good-bye.");
-        if (!ReadLine(ws, PasswordRow, FieldColumn, FieldWidth, true, password)) endSuite(ws, "Good-bye.");
+        if (!ReadLine(ws, NameRow, FieldColumn, FieldWidth, false, name)) leaveSuite(ws);
+        if (!ReadLine(ws, PasswordRow, FieldColumn, FieldWidth, true, password)) leaveSuite(ws);
 
         const UserEntry* user = FindUser(users, name);
         // The hash is worked out for an unknown name too, so the time taken does not tell
@@ -91,7 +99,7 @@ void LogInProgram(Workstation& ws) {
         }
         ws.screen.beep();
     }
-    endSuite(ws, "Log-in refused after " + std::to_string(LogInTries) + " tries.");
+    refuse(ws, "Log-in refused after " + std::to_string(LogInTries) + " tries.");
 }
 
 }  // namespace suite

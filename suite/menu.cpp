@@ -93,8 +93,7 @@ MenuPanel subMenuPanel(const SharedState& state, const std::string& heading,
         row += 2;
     }
     panel.items.push_back({"MENU", "Return to the main menu", row + 1, LeftColumn});
-    panel.frameBottom = row + 3;
-    panel.help = "Type a code or move with the arrow keys, then press Enter.  Esc returns to the main menu.";
+    panel.help = "Type a code or move with the arrow keys, then press Enter.  Esc: main menu.";
     return panel;
 }
 
@@ -103,6 +102,7 @@ void runSubMenu(Workstation& ws, const std::string& menuCode, const std::string&
                 const std::vector<std::string>& codes) {
     ws.programCode = menuCode;
     ws.errors.install();
+    if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);   // nobody logged in
     MenuPanel panel = subMenuPanel(ws.state, heading, codes);
     // A program coming back finds itself highlighted; from the main menu the first entry is.
     const int back = ItemOfCode(panel, codeOfName(ws.state, ws.state.callerProgram));
@@ -191,7 +191,8 @@ MenuPanel MainMenuPanel(const SharedState& state) {
     panel.dividers = {extraRow - 1};
     panel.items.push_back({"JBMN", "Job menu", extraRow, LeftColumn});
     panel.items.push_back({"WGMN", "Payroll menu", extraRow, RightColumn});
-    panel.items.push_back({"OFF", "Log off", extraRow + 1, LeftColumn});
+    panel.items.push_back({"RVUE", "Screen report viewer", extraRow + 1, LeftColumn});
+    panel.items.push_back({"OFF", "Log off", extraRow + 1, RightColumn});
     panel.frameBottom = extraRow + 2;
     panel.help = "Type a code or move with the arrow keys, then press Enter.  Esc logs off.";
     return panel;

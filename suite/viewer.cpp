@@ -70,7 +70,8 @@ void DrawReportView(Workstation& ws, const ReportView& view) {
     std::string place = count == 0 ? std::string("no lines ")
                                    : "lines " + std::to_string(view.top + 1) + "-" + std::to_string(last) + " of " +
                                          std::to_string(count) + "  columns " + std::to_string(view.left + 1) + "-" +
-                                         std::to_string(view.left + ViewColumns) + " ";
+                                         std::to_string(std::min(view.left + ViewColumns,
+                                                                 std::max(ViewColumns, view.widest()))) + " ";
     screen.setColour(colours[library::highlightForeground], colours[library::highlightBackground]);
     screen.printAt(1, 1, library::PadToWidth(status, ViewColumns - static_cast<int>(place.size())) + place);
     screen.setColour(colours[library::normalColour], colours[library::backgroundColour]);

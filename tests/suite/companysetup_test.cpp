@@ -16,7 +16,7 @@ namespace {
 
 using suitetest::SuiteStation;
 
-TEST(Calendar, TodayMapsToThe19yyYearOfItsLastTwoDigits) {
+TEST(WorkingCalendar, TodayMapsToThe19yyYearOfItsLastTwoDigits) {
     struct Case {
         const char* clock;
         const char* date;
@@ -29,7 +29,7 @@ TEST(Calendar, TodayMapsToThe19yyYearOfItsLastTwoDigits) {
     for (const auto& c : cases) EXPECT_EQ(suite::WorkingDateFromClock(c.clock), c.date) << c.clock;
 }
 
-TEST(Calendar, CurrentFiscalYearHoldsTheDateAndStaysInTheDateFieldsRange) {
+TEST(WorkingCalendar, CurrentFiscalYearHoldsTheDateAndStaysInTheDateFieldsRange) {
     struct Case {
         const char* date;
         int lastMonth;
@@ -44,7 +44,7 @@ TEST(Calendar, CurrentFiscalYearHoldsTheDateAndStaysInTheDateFieldsRange) {
         EXPECT_EQ(suite::CurrentFiscalYearEnd(c.date, c.lastMonth), c.yearEnd) << c.date << " " << c.lastMonth;
 }
 
-TEST(Calendar, TheWorkingDateLiesInTheThreeYears) {
+TEST(WorkingCalendar, TheWorkingDateLiesInTheThreeYears) {
     struct Case {
         const char* date;
         int lastMonth;

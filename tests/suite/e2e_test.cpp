@@ -10,6 +10,12 @@
 #include <string>
 #include <thread>
 
+#include <fstream>
+
+#include "library/sysparam.h"
+#include "platform/files.h"
+#include "suite/company.h"
+#include "suite/users.h"
 #include "support/support.h"
 
 namespace {
@@ -148,6 +154,57 @@ TEST(EndToEnd, LogInPickAProgramAndComeBackToTheMenu) {
     terminal.key("Enter");
     ASSERT_TRUE(terminal.waitFor({"User name :"})) << terminal.screen();
     EXPECT_EQ(terminal.screen().find("Maple Leaf"), std::string::npos);
+}
+
+// The set-up command asked question by question, as an operator answers it.
+TEST(SetUpCommand, AsksForTheCompanyAndTakesThePasswordFromADescriptor) {
+    const std::string bin = programFolder();
+    ASSERT_TRUE(fs::exists(bin + "/KSETUP")) << "KSETUP not built in " << bin;
+    testsupport::TempFolder folder;
+    std::ofstream(folder.file("password")) << "Open Sesame\n";
+
+    // Company, country, year-end month, account digits, division and profit centre (two
+    // answered by their defaults), first user.
+    const std::string answers = "Northern Parts Ltd.\nb\n3\n5\n07\nWorkshop\n\n\nANNE\n";
+    const std::string command = "printf " + quoted(answers) + " | " + quoted(bin + "/KSETUP") + " " +
+                                quoted(folder.file("own.settings")) + " " + quoted(folder.file("data")) +
+                                " --work-folder " + quoted(folder.file("work")) + " --password-fd 3 3<" +
+                                quoted(folder.file("password")) + " 2>&1; echo status=$?";
+    const std::string output = commandOutput(command);
+    ASSERT_NE(output.find("status=0"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Open Sesame"), std::string::npos) << output;
+
+    platform::RecordFile sysparam;
+    ASSERT_FALSE(sysparam.open(folder.file("data/SYSPARAM.RND"), library::sysparam::RecordLength));
+    std::string record(library::sysparam::RecordLength, ' ');
+    ASSERT_FALSE(sysparam.get(2, record));
+    library::CompanyRecord company = library::CompanyRecord::unpack(record);
+    const auto details = suite::CompanyDetails::from(company);
+    EXPECT_EQ(details.companyName, "Northern Parts Ltd.");
+    EXPECT_EQ(details.countryCode, "B");
+    EXPECT_EQ(company.accountNumberLength(), '5');
+    ASSERT_FALSE(sysparam.get(4, record));
+    EXPECT_EQ(library::FiscalYearRecord::unpack(record).periodEnd[12].substr(2), "0331");
+    ASSERT_FALSE(sysparam.get(7, record));
+    const auto division = library::DivisionRecord::unpack(record);
+    EXPECT_EQ(division.divisionCode, "07");
+    EXPECT_EQ(division.divisionName.substr(0, 8), "Workshop");
+    EXPECT_EQ(division.profitCentreCode, "01");
+
+    std::vector<suite::UserEntry> users;
+    std::string reason;
+    ASSERT_TRUE(suite::ReadUsers(folder.file("data/USERS.DAT"), users, reason)) << reason;
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].name, "ANNE");
+    EXPECT_TRUE(suite::VerifyPassword(users[0], "Open Sesame"));
+
+    // Without a password nothing is made.
+    const std::string none = "printf " + quoted(answers) + " | " + quoted(bin + "/KSETUP") + " " +
+                             quoted(folder.file("other.settings")) + " " + quoted(folder.file("other")) +
+                             " --password-fd 3 3</dev/null 2>&1; echo status=$?";
+    const std::string refused = commandOutput(none);
+    EXPECT_NE(refused.find("status=1"), std::string::npos) << refused;
+    EXPECT_FALSE(fs::exists(folder.file("other/SYSPARAM.RND")));
 }
 
 }  // namespace

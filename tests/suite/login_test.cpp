@@ -102,7 +102,9 @@ TEST(LogIn, PasswordIsShownMasked) {
 TEST(LogIn, EscLeavesWithoutAnyHandOver) {
     LogInStation station;
     station.keyboard.typeText("CLE").escape();
-    EXPECT_EQ(station.run().kind, ProgramEnd::Kind::Fatal);
+    const ProgramEnd end = station.run();
+    EXPECT_EQ(end.kind, ProgramEnd::Kind::Exit);
+    EXPECT_EQ(end.errorCode, 0);
 }
 
 TEST(LogIn, NoUsersFileEndsWithAMessage) {

@@ -50,7 +50,7 @@ struct MenuStation : SuiteStation {
     ProgramEnd run(library::ProgramFunction program = suite::MenuProgram) { return library::RunProgram(ws, program); }
 };
 
-TEST(MenuState, IsFilledFromTheSystemParametersAfterTheLogIn) {
+TEST(MenuSharedState, IsFilledFromTheSystemParametersAfterTheLogIn) {
     MenuStation station;
     const std::string warning = suite::FillSharedState(station.ws, station.settings);
     const library::SharedState& s = station.ws.state;
@@ -84,7 +84,7 @@ TEST(MenuState, IsFilledFromTheSystemParametersAfterTheLogIn) {
     EXPECT_EQ(s.printerPort, "LPT1");
 }
 
-TEST(MenuState, WarnsWithoutCreatingAMissingSystemParameterFile) {
+TEST(MenuSharedState, WarnsWithoutCreatingAMissingSystemParameterFile) {
     MenuStation station(false);
     const std::string warning = suite::FillSharedState(station.ws, station.settings);
     EXPECT_NE(warning.find("No company is set up"), std::string::npos) << warning;
@@ -92,7 +92,7 @@ TEST(MenuState, WarnsWithoutCreatingAMissingSystemParameterFile) {
     EXPECT_EQ(station.ws.state.currentPeriod, 0);
 }
 
-TEST(MenuState, WarnsWhenTheWorkingDateIsOutsideTheCalendar) {
+TEST(MenuSharedState, WarnsWhenTheWorkingDateIsOutsideTheCalendar) {
     MenuStation station;
     station.clock = platform::FakeClock(12 * 3600.0, "05-01-2097");
     const std::string warning = suite::FillSharedState(station.ws, station.settings);
@@ -111,18 +111,19 @@ std::string down() { return platform::extendedKey(scan::Down); }
 std::string up() { return platform::extendedKey(scan::Up); }
 std::string right() { return platform::extendedKey(scan::Right); }
 
-TEST(Menu, HandsOverToTheChosenProgramWithTheMenuAsCaller) {
+TEST(MainMenu, HandsOverToTheChosenProgramWithTheMenuAsCaller) {
     const ChoiceCase cases[] = {
         {"typed code", {"V", "E", "D", "T"}, "VEDT", "MENU"},
         {"typed in lower case", {"v", "o", "l", "d"}, "VOLD", "MENU"},
         {"backspace mends a typed code", {"V", "E", "D", "X", "\b", "T"}, "VEDT", "MENU"},
         {"highlight moved down", {down(), down()}, "VLST", "MENU"},
         {"highlight to the other column", {down(), right()}, "VANL", "MENU"},
-        {"highlight back over the top", {up(), up(), up(), up()}, "LMNT", "MENU"},
+        {"highlight back over the top", {up(), up(), up(), up()}, "JBMN", "MENU"},
         {"trial balance mode", {"L", "B", "A", "1"}, "LBAL", "LBA1"},
         {"account detail", {"L", "B", "A", "L"}, "LBAL", "MENU"},
         {"job menu", {"J", "B", "M", "N"}, "JBMN", "MENU"},
         {"payroll menu", {"W", "G", "M", "N"}, "WGMN", "MENU"},
+        {"report viewer", {"R", "V", "U", "E"}, "RVUE", "MENU"},
     };
     for (const auto& c : cases) {
         MenuStation station;
@@ -138,7 +139,7 @@ TEST(Menu, HandsOverToTheChosenProgramWithTheMenuAsCaller) {
     }
 }
 
-TEST(Menu, NamesCarryTheProgramSuffix) {
+TEST(MainMenu, NamesCarryTheProgramSuffix) {
     MenuStation station;
     station.settings.values["program-suffix"] = "X";
     suite::UseSettings(station.settings);
@@ -148,7 +149,7 @@ TEST(Menu, NamesCarryTheProgramSuffix) {
     EXPECT_EQ(station.ws.state.callerProgram, "MENUX");
 }
 
-TEST(Menu, ShowsTheCompanyLevelAndPeriod) {
+TEST(MainMenu, ShowsTheCompanyLevelAndPeriod) {
     MenuStation station;
     std::string title, status, menuRow;
     station.keyboard.beforeKey = [&](size_t consumed) {
@@ -165,7 +166,7 @@ TEST(Menu, ShowsTheCompanyLevelAndPeriod) {
     EXPECT_NE(menuRow.find("VCHQ  Check printing"), std::string::npos) << menuRow;
 }
 
-TEST(Menu, RefusesACodeNoProgramAnswersTo) {
+TEST(MainMenu, RefusesACodeNoProgramAnswersTo) {
     MenuStation station;
     std::string message;
     int beeps = 0;
@@ -181,7 +182,7 @@ TEST(Menu, RefusesACodeNoProgramAnswersTo) {
     EXPECT_EQ(end.target, "VEDT");
 }
 
-TEST(Menu, ComesBackWithTheCallersEntryHighlighted) {
+TEST(MainMenu, ComesBackWithTheCallersEntryHighlighted) {
     MenuStation station;
     suite::FillSharedState(station.ws, station.settings);
     station.ws.state.callerProgram = "VMNT";
@@ -192,7 +193,7 @@ TEST(Menu, ComesBackWithTheCallersEntryHighlighted) {
     EXPECT_EQ(station.ws.state.menuRequest, "1");   // requests for other programs pass through
 }
 
-TEST(Menu, MasterMenuRequestShowsTheTopAndIsCleared) {
+TEST(MainMenu, MasterMenuRequestShowsTheTopAndIsCleared) {
     MenuStation station;
     suite::FillSharedState(station.ws, station.settings);
     station.ws.state.callerProgram = "VMNT";
@@ -203,7 +204,7 @@ TEST(Menu, MasterMenuRequestShowsTheTopAndIsCleared) {
     EXPECT_EQ(station.ws.state.menuRequest, "");
 }
 
-TEST(Menu, StateHandedBackIsKeptAsItCame) {
+TEST(MainMenu, StateHandedBackIsKeptAsItCame) {
     MenuStation station;
     suite::FillSharedState(station.ws, station.settings);
     station.ws.state.callerProgram = "VEDT";
@@ -217,7 +218,7 @@ TEST(Menu, StateHandedBackIsKeptAsItCame) {
     EXPECT_EQ(after, before);
 }
 
-TEST(Menu, LogOffRestartsTheStartProgram) {
+TEST(MainMenu, LogOffRestartsTheStartProgram) {
     struct Case {
         const char* name;
         std::vector<std::string> keys;
@@ -237,15 +238,16 @@ TEST(Menu, LogOffRestartsTheStartProgram) {
     }
 }
 
-TEST(Menu, WithoutALoggedInUserSendsToTheLogIn) {
-    MenuStation station;
-    station.ws.state.userLevel.clear();
-    station.ws.state.callerProgram.clear();
-    const ProgramEnd end = station.run();
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::Restart);
+TEST(MainMenu, WithoutALoggedInUserSendsToTheLogIn) {
+    for (library::ProgramFunction program : {suite::MenuProgram, suite::JobMenuProgram, suite::PayrollMenuProgram}) {
+        MenuStation station;
+        station.ws.state.userLevel.clear();
+        station.ws.state.callerProgram.clear();
+        EXPECT_EQ(station.run(program).kind, ProgramEnd::Kind::Restart);
+    }
 }
 
-TEST(Menu, WordingFollowsTheCountry) {
+TEST(MainMenu, WordingFollowsTheCountry) {
     struct Case {
         const char* country;
         int row;

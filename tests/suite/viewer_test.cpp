@@ -25,7 +25,7 @@ std::string reportBytes(int count, int width = 0) {
     return bytes + "\x1a\r\nLine after the end\r\n";
 }
 
-TEST(ReportLines, StopAtTheFirstCtrlZ) {
+TEST(ReportViewerLines, StopAtTheFirstCtrlZ) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -47,7 +47,7 @@ struct ViewerStation : SuiteStation {
     ProgramEnd run() { return library::RunProgram(ws, suite::ViewerProgram); }
 };
 
-TEST(Viewer, PagesThroughTheReportWithTheNavigationKeys) {
+TEST(ReportViewer, PagesThroughTheReportWithTheNavigationKeys) {
     struct Step {
         std::string key;
         int firstLine;   // shown on row 2; 0 = row 2 empty
@@ -84,7 +84,7 @@ TEST(Viewer, PagesThroughTheReportWithTheNavigationKeys) {
     EXPECT_EQ(station.ws.state.callerProgram, "RVUE");
 }
 
-TEST(Viewer, ShortReportShowsNoTextPastItsEnd) {
+TEST(ReportViewer, ShortReportShowsNoTextPastItsEnd) {
     ViewerStation station;
     station.writeReport(reportBytes(3));
     std::string rowFour, rowFive, title;
@@ -100,11 +100,14 @@ TEST(Viewer, ShortReportShowsNoTextPastItsEnd) {
     EXPECT_NE(title.find("lines 1-3 of 3"), std::string::npos) << title;
 }
 
-TEST(Viewer, WideReportsMoveSideways) {
+TEST(ReportViewer, WideReportsMoveSideways) {
     ViewerStation station;
     station.writeReport(reportBytes(5, 132));
-    std::vector<std::string> rows;
-    station.keyboard.beforeKey = [&](size_t) { rows.push_back(testsupport::screenText(station.ws.screen, 2, 1, 80)); };
+    std::vector<std::string> rows, titles;
+    station.keyboard.beforeKey = [&](size_t) {
+        rows.push_back(testsupport::screenText(station.ws.screen, 2, 1, 80));
+        titles.push_back(testsupport::trimmedRow(station.ws.screen, 1));
+    };
     station.keyboard.extended(scan::Right).extended(scan::Right).extended(scan::Right).extended(scan::Left).escape();
     station.run();
     ASSERT_EQ(rows.size(), 5u);
@@ -114,9 +117,10 @@ TEST(Viewer, WideReportsMoveSideways) {
     EXPECT_EQ(rows[2][51], '|');
     EXPECT_EQ(rows[3], rows[2]);  // no further than the widest line
     EXPECT_EQ(rows[4], rows[1]);
+    EXPECT_NE(titles[2].find("columns 81-132"), std::string::npos) << titles[2];
 }
 
-TEST(Viewer, MissingReportIsToldAndLeaves) {
+TEST(ReportViewer, MissingReportIsToldAndLeaves) {
     ViewerStation station;
     std::string message;
     station.keyboard.beforeKey = [&](size_t) { message = testsupport::trimmedRow(station.ws.screen, 24); };
@@ -126,7 +130,7 @@ TEST(Viewer, MissingReportIsToldAndLeaves) {
     EXPECT_EQ(end.target, "MENU");
 }
 
-TEST(Viewer, ReturnsToTheMenuWithTheSuffix) {
+TEST(ReportViewer, ReturnsToTheMenuWithTheSuffix) {
     ViewerStation station;
     station.ws.state.programSuffix = "X";
     station.writeReport(reportBytes(1));
