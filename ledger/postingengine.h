@@ -149,6 +149,9 @@ struct EntryNumbers {
 // ---------------------------------------------------------------------------------------
 // The locked section
 
+// One program's locked section: lock, check, then for each entry beginEntry and its lines,
+// then release. A section that is left by the end of the program (the error handler's fatal
+// report or a refused lock wait) does not release its locks itself: closing the files does.
 class PostingSection {
 public:
     PostingSection(library::Workstation& ws, const PostingVariant& variant);
@@ -168,7 +171,8 @@ public:
     // lines the section will post to the current period. On a problem the locks are released.
     std::optional<PostingProblem> check(const std::vector<PostingLine>& lines);
     // Room for `lines` more details in another period's detail file (read on the spare
-    // number while the balance file is held). On a problem the locks are released.
+    // number while the balance file is held; journal posting's repeated entries). On a
+    // problem the locks are released.
     std::optional<PostingProblem> checkRoom(int period, int lines);
 
     // Switches the section to another period: the current detail file is unlocked and closed,

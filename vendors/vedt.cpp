@@ -632,12 +632,14 @@ void VendorUpdate::editAndSaveVendor(int vendorRecord) {
     for (;;) {
         if (line > lastLine()) {
             if (ask("Are the entries correct") == "Y") {
-                const bool saved = isNew_ ? saveNewVendor(edit) : (saveExistingVendor(edit, vendorRecord), true);
+                bool added = false;
+                if (isNew_)
+                    added = saveNewVendor(edit);
+                else
+                    saveExistingVendor(edit, vendorRecord);
                 clearVendorForm();
-                if (saved && isNew_ && overflowCount_ >= OverflowMergeSize) {
-                    MergeOverflow(ws_, vendorMergeSettings(VendorIndexFile, VendorOverflowFile, VendorFileNumber),
-                                  overflow_);
-                }
+                if (added && overflowCount_ >= OverflowMergeSize)
+                    MergeVendorOverflow(ws_, overflow_, false, VendorIndexFile, VendorOverflowFile, VendorFileNumber);
                 break;
             }
             const std::string again = ask("Do you wish to work on the same vendor code");

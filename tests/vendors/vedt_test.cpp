@@ -469,6 +469,29 @@ TEST(VedtDelete, OverflowEntryThatMovedMeanwhileIsLookedUpAgain) {
     EXPECT_EQ(s.vendorHeader().activeVendors, 3);
 }
 
+// Another workstation deletes the vendor while this one asks for the confirmation: the
+// entry is already marked, so the live count is not lowered a second time.
+TEST(VedtDelete, VendorDeletedElsewhereMeanwhileIsNotCountedTwice) {
+    VendorStation s;
+    s.withVendors({vendor("ACME", "Acme Supplies")});
+    bool deleted = false;
+    std::string message;
+    s.keyboard.beforeKey = [&](size_t) {
+        const std::string row = trimmedRow(s.ws.screen, 24);
+        if (!deleted && row.find("Are you certain") != std::string::npos) {
+            deleted = true;
+            s.write("APVEND.RND", vendorFile({VendorRecord::cashVendor("C"), vendor("ACME", "Acme Supplies")}, 1));
+            s.write("APINDEX.RND", indexFile({entry("ACME", -3), entry("CASH", 2)}));
+        }
+        if (row.find("no longer on file") != std::string::npos) message = row;
+    };
+    s.keyboard.typeText("ACME").enter().typeText("2").typeText("y").typeText(" ").escape();
+    s.run();
+    EXPECT_NE(message.find("This vendor code is no longer on file."), std::string::npos);
+    EXPECT_EQ(s.vendorHeader().activeVendors, 1);
+    EXPECT_EQ(s.bytes("APINDEX.RND"), indexFile({entry("CASH", 2)}));
+}
+
 // ---------------------------------------------------------------------------------------
 // The merge
 
