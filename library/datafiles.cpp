@@ -11,6 +11,7 @@
 #include "library/prelude.h"
 #include "library/programend.h"
 #include "library/workstation.h"
+#include "platform/replacejob.h"
 
 namespace library {
 
@@ -105,6 +106,9 @@ void FileTable::open(int number, const std::string& hostPath, int recordLength, 
     e->widths = fieldWidths;
     e->mode = mode;
     e->buffer = RecordBuffer(recordLength, std::move(fieldWidths));
+    // A replacement job that died in this folder is finished first, once per run, so that
+    // the program finds the data all old or all new.
+    retry([&] { return platform::completePendingReplacementsFor(hostPath); }, location);
     openEntry(*e, location);
     entries_[number] = std::move(e);
 }

@@ -146,7 +146,7 @@ struct OpenerSpec {
 
 // The opener steps for any file: close the number, build the name (stem + the variable
 // part: a period, a year code or workFileSuffix) from the shared state, map it to the host
-// path, open it shared with the spec's length and views. Returns the host path.
+// path, open it shared with the opener's record length and views. Returns the host path.
 std::string OpenWithSpec(Workstation& ws, int number, const OpenerSpec& spec, const std::string& variablePart = "");
 
 void OpenVendorIndex(Workstation& ws, int number = 2);

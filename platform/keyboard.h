@@ -3,6 +3,7 @@
 // followed by the scan code for an extended key (cursor and function keys, Home, End,
 // PgUp, PgDn, Ins, Del, Alt combinations). Routines compare them with the shared key codes.
 #include <deque>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ public:
     virtual ~Keyboard() = default;
     // Waits for the next key and returns its text.
     virtual std::string readKey() = 0;
+    // A key the operator has already pressed, taken without waiting; none when no key is
+    // waiting. A busy program (a report printing) looks for its cancel key this way.
+    virtual std::optional<std::string> pollKey() { return std::nullopt; }
 };
 
 // Thrown when a scripted keyboard is asked for a key it does not have: the test fails
@@ -46,6 +50,14 @@ public:
     explicit ScriptedKeyboard(std::vector<std::string> keys) : keys_(keys.begin(), keys.end()) {}
 
     std::string readKey() override;
+    // Keys pressed while the program is busy, given by pressWhileBusy; the script of
+    // readKey is never touched, so a poll cannot eat a key meant for a later prompt.
+    std::optional<std::string> pollKey() override;
+
+    // A key pressed while the program is busy: pollKey returns it once `afterPolls` polls
+    // have found nothing, in the order given.
+    ScriptedKeyboard& pressWhileBusy(std::string keyText, size_t afterPolls = 0);
+    size_t polls() const { return polls_; }
 
     // Appends keys: typeText adds one key per character; key adds one key text.
     ScriptedKeyboard& typeText(std::string_view text);
@@ -60,6 +72,12 @@ public:
 private:
     std::deque<std::string> keys_;
     size_t consumed_ = 0;
+    struct BusyKey {
+        std::string key;
+        size_t emptyPollsFirst;
+    };
+    std::deque<BusyKey> busyKeys_;
+    size_t polls_ = 0;
 };
 
 }  // namespace platform

@@ -20,6 +20,9 @@ public:
     // Waits for the next key. When the terminal is gone (end of input, a read error) the
     // program cannot go on: the terminal is restored and the process ends.
     std::string readKey() override;
+    // A key already typed, without waiting (the screen is painted first, so that a busy
+    // program's progress shows); none when nothing is waiting or the terminal is gone.
+    std::optional<std::string> pollKey() override;
 
 private:
     int fd_;

@@ -153,7 +153,7 @@ void emptyOverflow(Workstation& ws, const MergeSettings& s) {
 int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList& list) {
     int indexCount = 0;
     int overflowCount = 0;
-    if (s.reopenBeforeLocking) {
+    if (s.reopenBeforeLocking && !s.locksHeld) {
         s.reopenIndex(ws);
         s.reopenOverflow(ws);
         indexCount = ws.files.readCount(s.indexFile);
@@ -161,9 +161,11 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
     }
 
     // Lock order: index, (master,) overflow; released in reverse.
-    ws.files.lock(s.indexFile);
-    if (s.lockMasterWhole) ws.files.lock(s.masterFile);
-    ws.files.lock(s.overflowFile);
+    if (!s.locksHeld) {
+        ws.files.lock(s.indexFile);
+        if (s.lockMasterWhole) ws.files.lock(s.masterFile);
+        ws.files.lock(s.overflowFile);
+    }
     // The counts that matter are the ones under the locks: another workstation may have
     // added or merged between the read above and the locks.
     indexCount = ws.files.readCount(s.indexFile);
@@ -189,7 +191,7 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
     platform::RecordFile& index = ws.files.file(s.indexFile);
     withErrorHandler(ws, [&] { return index.truncate(int64_t{newCount} + 1); });
 
-    if (s.lockMasterWhole) {
+    if (s.lockMasterWhole || s.locksHeld) {
         setMasterLiveCount(ws, s, newCount);
     } else {
         ws.files.lockRecords(s.masterFile, 1, 1);
@@ -199,6 +201,10 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
 
     emptyOverflow(ws, s);
     list.clear();
+    if (s.locksHeld) {
+        if (s.clearRowAfter) ws.screen.printAt(s.messageRow, 1, std::string(79, ' '));
+        return newCount;
+    }
 
     ws.files.unlock(s.overflowFile);
     s.reopenOverflow(ws);

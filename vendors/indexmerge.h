@@ -48,6 +48,10 @@ struct MergeSettings {
     bool lockMasterWhole = false;
     bool markOverflowEntries = true;
     bool clearRowAfter = false;
+    // The caller already holds the index, overflow and master files locked whole and keeps
+    // them locked after the merge (a utility that rebuilds from the merged index): the merge
+    // then takes, drops and reopens nothing and writes the master header under that lock.
+    bool locksHeld = false;
 
     // Opening a file anew through its opener.
     std::function<void(library::Workstation&)> reopenIndex;

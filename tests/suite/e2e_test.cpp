@@ -124,12 +124,12 @@ TEST(EndToEnd, LogInPickAProgramAndComeBackToTheMenu) {
     EXPECT_EQ(menu.find(password), std::string::npos);
     EXPECT_EQ(menu.rfind("\xe2\x95\x94\xe2\x95\x90", 0), 0u) << "the frame starts with the double corner:\n" << menu;
 
-    // A program of the 25 (still a placeholder): its screen, then back.
+    // A program of the 25: its first report step, then back by the exit key.
     terminal.keys("VLST");
     terminal.key("Enter");
-    ASSERT_TRUE(terminal.waitFor({"VLST", "Vendor listing", "This program is not available yet."}))
+    ASSERT_TRUE(terminal.waitFor({"Clear any entry, press <enter> for the first vendor on file."}))
         << terminal.screen();
-    terminal.key("Space");
+    terminal.key("Escape");
     ASSERT_TRUE(terminal.waitFor({"Maple Leaf Demo Company Ltd.", "Level 9", "Enter code:"})) << terminal.screen();
 
     // The shared state came back intact: company, level, period, and the menu highlights

@@ -1,0 +1,427 @@
+// VTAG, the vendor labels: start-up, the six specification steps, the label run, leaving;
+// the steps, the rows of labels and the alignment question follow as small named steps.
+#include "vendors/vtag.h"
+
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/editors.h"
+#include "library/fieldvalue.h"
+#include "library/frame.h"
+#include "library/messages.h"
+#include "library/prelude.h"
+#include "library/printing.h"
+#include "library/windowdraw.h"
+#include "vendors/vendorfile.h"
+#include "vendors/vendorrange.h"
+
+namespace vendors {
+
+using library::PadToWidth;
+using library::Workstation;
+using namespace vtag;
+
+namespace {
+
+constexpr int StepCount = 6;
+constexpr int MostAcross = 4;
+constexpr int LabelLines = 6;
+
+// Rows 3 to 10 of the specification screen; steps 1-3 on prompts 1-3, 4-5 on 5-6, 6 on 8.
+const std::vector<std::string> Prompts = {"",
+                                          "Please specify label width",
+                                          "Please specify label length",
+                                          "Please specify number of labels across (1-4)",
+                                          "",
+                                          "Please specify vendor code to start",
+                                          "Please specify vendor code to stop",
+                                          "",
+                                          "Please specify if attention fields are to be printed"};
+
+std::string blanks(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), ' '); }
+
+std::string trimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The lines of one row of labels being built: label k (0-based) and its lines 1..6.
+struct LabelRow {
+    std::array<std::array<std::string, LabelLines>, MostAcross> text{};
+    std::array<int, MostAcross> lines{};   // lines filled per label
+
+    void clear() { *this = LabelRow{}; }
+    bool anyLines() const {
+        for (int n : lines)
+            if (n > 0) return true;
+        return false;
+    }
+};
+
+enum class RunEnd { Finished, Restart };
+
+// The program's state for one run.
+class VendorLabels {
+public:
+    explicit VendorLabels(Workstation& ws) : ws_(ws) {}
+
+    // Start-up
+    void openFiles();
+    void drawSpecificationScreen();
+    bool hasVendors();
+    // Main loop
+    bool askSpecification();
+    void printVendorLabels();
+    // Leaving
+    [[noreturn]] void leave() { LeaveReportProgram(ws_, reportOnScreenFile_); }
+
+private:
+    std::string runStep(int step);
+    std::string askLabelWidth();
+    std::string askLabelLength();
+    std::string askLabelsAcross();
+    std::string askAttentionLines();
+    std::string askStartVendor();
+    std::string askStopVendor();
+    void beginStep(int promptIndex, bool questionMark, const std::string& hint);
+    void endStep();
+    void showResult(int promptIndex, const std::string& text);
+    library::FieldEdit numberField(int promptIndex, int width, const std::string& preset) const;
+    bool fitsTheLine(int across, double width) const { return LabelColumn(across, width) <= LineWidth; }
+
+    RunEnd runLabels();
+    RunEnd buildLabelRow(const VendorRecord& v);
+    RunEnd printLabelRow();
+
+    int row(int promptIndex) const { return 2 + promptIndex; }
+
+    Workstation& ws_;
+    VendorSources sources_;
+    int activeVendors_ = 0;
+    std::vector<int> answerColumns_;
+    VendorRange range_;
+    bool cancelled_ = false;
+    bool reportOnScreenFile_ = false;
+
+    // The label settings
+    float width_ = 3.5f;
+    float length_ = 1.0f;
+    int across_ = 1;
+    bool attention_ = true;
+
+    // The run
+    LabelRow labels_;
+    int position_ = 0;      // label position k of the row being built
+    int rowsPrinted_ = 0;
+};
+
+}  // namespace
+
+// =======================================================================================
+// The program
+
+void VTAG0631(Workstation& ws) {
+    library::StartProgram(ws, "VTAG");
+    ws.screen.setCursorVisible(false);
+    VendorLabels program(ws);
+
+    // Start-up
+    program.openFiles();
+    program.drawSpecificationScreen();
+
+    // Main loop: the six steps until confirmed (or left), then the labels.
+    if (program.hasVendors() && program.askSpecification()) program.printVendorLabels();
+
+    // Leaving
+    program.leave();
+}
+
+int LabelColumn(int i, double width) { return library::RoundHalfEven((i - 1) * width * 10 + 1); }
+
+int LinesPerLabelRow(double length) { return library::RoundHalfEven(length * 6); }
+
+namespace {
+
+// =======================================================================================
+// Start-up
+
+void VendorLabels::openFiles() {
+    sources_.open(ws_);
+    activeVendors_ = 0;
+    if (ws_.files.lengthBytes(sources_.vendorFile) > 0) {
+        ws_.files.get(sources_.vendorFile, 1);
+        activeVendors_ = VendorFileHeader::unpack(ws_.files.buffer(sources_.vendorFile).whole()).activeVendors;
+    }
+    library::OpenReportChannel(ws_);
+}
+
+void VendorLabels::drawSpecificationScreen() {
+    library::SPSPEC(ws_, "Vendor Labels", static_cast<int>(Prompts.size()) - 1, Prompts, answerColumns_);
+}
+
+bool VendorLabels::hasVendors() {
+    if (activeVendors_ != 0) return true;
+    library::SPSPACE(ws_, "The vendor file is empty.", 24, ws_.state.colours[library::messageColour]);
+    cancelled_ = true;
+    return false;
+}
+
+// =======================================================================================
+// The specification steps
+
+bool VendorLabels::askSpecification() {
+    return RunReportSteps(ws_, StepCount, [this](int step) { return runStep(step); }, cancelled_);
+}
+
+std::string VendorLabels::runStep(int step) {
+    switch (step) {
+        case 1: return askLabelWidth();
+        case 2: return askLabelLength();
+        case 3: return askLabelsAcross();
+        case 4: return askStartVendor();
+        case 5: return askStopVendor();
+        default: return askAttentionLines();
+    }
+}
+
+void VendorLabels::beginStep(int promptIndex, bool questionMark, const std::string& hint) {
+    showResult(promptIndex, Prompts[static_cast<size_t>(promptIndex)] + (questionMark ? "?" : ""));
+    ws_.screen.printAt(24, 1, library::CentreText(ws_, hint));
+    library::draw::normalColours(ws_);
+}
+
+void VendorLabels::endStep() { ws_.screen.printAt(24, 1, blanks(79)); }
+
+void VendorLabels::showResult(int promptIndex, const std::string& text) {
+    library::draw::normalColours(ws_);
+    ws_.screen.printAt(row(promptIndex), 5, blanks(70));
+    ws_.screen.printAt(row(promptIndex), 5, text);
+}
+
+library::FieldEdit VendorLabels::numberField(int promptIndex, int width, const std::string& preset) const {
+    library::FieldEdit f;
+    f.row = row(promptIndex);
+    f.column = answerColumns_[static_cast<size_t>(promptIndex)];
+    f.width = width;
+    f.clearWidth = width;
+    f.upperCase = -1;
+    f.numeric = -1;
+    f.exitMode = -1;
+    f.text = preset;
+    return f;
+}
+
+// A width is taken only when every label of the row still starts on the line: the labels
+// across already chosen at that width, and one label no wider than the line.
+std::string VendorLabels::askLabelWidth() {
+    beginStep(1, true, "Enter label width 3.5 (inches)" " or greater.");
+    library::FieldEdit f;
+    for (;;) {
+        f = numberField(1, 4, "3.5");
+        library::SPINPUT(ws_, f);
+        if (library::draw::isExitKey(ws_, f.exitKey)) {
+            cancelled_ = true;
+            endStep();
+            return f.exitKey;
+        }
+        const float w = static_cast<float>(library::FieldValue(f.text));
+        if (w < MinimumWidth) continue;
+        if (w > MaximumWidth || !fitsTheLine(across_, w)) {
+            ws_.screen.beep();
+            continue;
+        }
+        width_ = w;
+        break;
+    }
+    showResult(1, "Use label width of " + trimRight(f.text) + " inches.");
+    endStep();
+    return f.exitKey;
+}
+
+std::string VendorLabels::askLabelLength() {
+    beginStep(2, true, "Enter label length 1 (inch)" " or greater.");
+    library::FieldEdit f;
+    for (;;) {
+        f = numberField(2, 4, "1");
+        library::SPINPUT(ws_, f);
+        if (library::draw::isExitKey(ws_, f.exitKey)) {
+            cancelled_ = true;
+            endStep();
+            return f.exitKey;
+        }
+        const float h = static_cast<float>(library::FieldValue(f.text));
+        if (h < MinimumLength) continue;
+        if (h > MaximumLength) {
+            ws_.screen.beep();
+            continue;
+        }
+        length_ = h;
+        break;
+    }
+    showResult(2, "Use label length of " + trimRight(f.text) + (length_ == 1 ? " inch." : " inches."));
+    endStep();
+    return f.exitKey;
+}
+
+// "2", "3" or "4" labels across when they all start on the line at the chosen width;
+// anything else is one label.
+std::string VendorLabels::askLabelsAcross() {
+    static const std::array<std::string, MostAcross + 1> Results = {"", "One label across.", "Two labels across.",
+                                                                    "Three labels across.", "Four labels across."};
+    beginStep(3, true, "Enter 1-4 labels across.");
+    library::FieldEdit f;
+    int across = 1;
+    for (;;) {
+        f = numberField(3, 1, "1");
+        library::SPINPUT(ws_, f);
+        if (library::draw::isExitKey(ws_, f.exitKey)) {
+            cancelled_ = true;
+            endStep();
+            return f.exitKey;
+        }
+        const std::string typed = trimRight(f.text);
+        across = typed == "2" ? 2 : typed == "3" ? 3 : typed == "4" ? 4 : 1;
+        if (fitsTheLine(across, width_)) break;
+        ws_.screen.beep();
+    }
+    across_ = across;
+    showResult(3, Results[static_cast<size_t>(across_)]);
+    endStep();
+    return f.exitKey;
+}
+
+std::string VendorLabels::askStartVendor() {
+    VendorStep s;
+    s.row = row(5);
+    s.answerColumn = answerColumns_[5];
+    s.prompt = Prompts[5];
+    s.questionMark = false;
+    s.takenText = "Start with vendor '";
+    s.keyMustMatch = true;
+    return AskStartVendor(ws_, sources_, s, range_, cancelled_);
+}
+
+std::string VendorLabels::askStopVendor() {
+    VendorStep s;
+    s.row = row(6);
+    s.answerColumn = answerColumns_[6];
+    s.prompt = Prompts[6];
+    s.questionMark = false;
+    s.takenText = "Stop with vendor '";
+    return AskStopVendor(ws_, sources_, s, range_, cancelled_);
+}
+
+std::string VendorLabels::askAttentionLines() {
+    beginStep(8, true, "Enter 'Y' for Yes" ", 'N' for No.");
+    library::FieldEdit f = numberField(8, 1, "Y");
+    f.numeric = 0;
+    library::SPINPUT(ws_, f);
+    if (library::draw::isExitKey(ws_, f.exitKey)) {
+        cancelled_ = true;
+        endStep();
+        return f.exitKey;
+    }
+    attention_ = trimRight(f.text) == "Y";
+    showResult(8, attention_ ? "Print attention fields." : "Do not print attention fields.");
+    endStep();
+    return f.exitKey;
+}
+
+// =======================================================================================
+// The labels
+
+void VendorLabels::printVendorLabels() {
+    while (runLabels() == RunEnd::Restart) {
+    }
+    library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, 0);
+    reportOnScreenFile_ = ws_.state.printToScreen != 0;
+}
+
+// One run from the first vendor of the range; Restart when the operator found the labels
+// out of line after the second row.
+RunEnd VendorLabels::runLabels() {
+    library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, -1);
+    library::SPREADY(ws_, 1, -1, -1, 20);
+    ws_.state.printerNumber = static_cast<int16_t>(-std::abs(ws_.state.printerNumber));
+
+    library::draw::normalColours(ws_);
+    ws_.screen.printAt(20, 30, "Printing vendor [      ]");
+    ws_.screen.printAt(24, 1, library::CentreText(ws_, "Press <esc> to cancel label printing."));
+    library::draw::normalColours(ws_);
+
+    position_ = 0;
+    rowsPrinted_ = 0;
+    labels_.clear();
+
+    VendorWalk walk(ws_, sources_, range_);
+    for (;;) {
+        if (EscapePressed(ws_)) {
+            library::PrintLine(ws_, library::AtColumn(52, "- Label Printing Cancelled -"));
+            break;
+        }
+        const VendorWalk::Step step = walk.step();
+        if (step == VendorWalk::Step::End) break;
+        if (step == VendorWalk::Step::Passed) continue;
+        if (EscapePressed(ws_)) {
+            library::PrintLine(ws_, library::AtColumn(57, "- A b o r t e d -"));
+            break;
+        }
+        if (buildLabelRow(walk.vendor()) == RunEnd::Restart) return RunEnd::Restart;
+    }
+    // The pending row, also when it holds fewer labels than across.
+    if (labels_.anyLines()) return printLabelRow();
+    return RunEnd::Finished;
+}
+
+RunEnd VendorLabels::buildLabelRow(const VendorRecord& v) {
+    if (++position_ > across_) {
+        if (printLabelRow() == RunEnd::Restart) return RunEnd::Restart;
+        labels_.clear();
+        position_ = 1;
+    }
+    library::draw::normalColours(ws_);
+    ws_.screen.printAt(20, 47, PadToWidth(v.vendorCode, 6));
+
+    std::vector<std::string> lines;
+    const auto add = [&](const std::string& field, const std::string& text) {
+        if (!isBlank(field)) lines.push_back(text);
+    };
+    add(v.vendorName, PadToWidth(v.vendorName, 30));
+    if (attention_) add(v.contactName, "Attn: " + PadToWidth(v.contactName, 30).substr(0, 29));
+    add(v.addressLine1, PadToWidth(v.addressLine1, 30));
+    add(v.addressLine2, PadToWidth(v.addressLine2, 30));
+    add(v.addressLine3, PadToWidth(v.addressLine3, 30));
+    add(v.postalCode, PadToWidth(v.postalCode, 14));
+
+    const size_t k = static_cast<size_t>(position_ - 1);
+    for (size_t i = 0; i < lines.size() && i < LabelLines; ++i) labels_.text[k][i] = lines[i];
+    labels_.lines[k] = static_cast<int>(lines.size());
+    return RunEnd::Finished;
+}
+
+// Six label lines across the row, then empty lines to the row's length. After the second
+// row of a run the operator says whether the labels are in line.
+RunEnd VendorLabels::printLabelRow() {
+    for (size_t line = 0; line < LabelLines; ++line) {
+        PrintedLine printed;
+        for (int i = 1; i <= across_; ++i) printed.at(LabelColumn(i, width_), labels_.text[static_cast<size_t>(i - 1)][line]);
+        library::PrintLine(ws_, printed.text());
+    }
+    for (int line = LabelLines; line < LinesPerLabelRow(length_); ++line) library::PrintLine(ws_);
+
+    if (++rowsPrinted_ != 2) return RunEnd::Finished;
+    int column = 0;
+    std::string answer;
+    library::SPYESNO(ws_, "Are the labels correct", 23, column, -1, answer, 0);
+    library::draw::normalColours(ws_);
+    ws_.screen.printAt(23, 1, blanks(79));
+    return answer == "N" ? RunEnd::Restart : RunEnd::Finished;
+}
+
+}  // namespace
+
+}  // namespace vendors
