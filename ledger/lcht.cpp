@@ -383,7 +383,8 @@ int ChartOfAccounts::reserveAccount(const AccountRecord& form) {
 
     const IndexEntry entry{account_, static_cast<int16_t>(record)};
     writeEntry(ChartOverflowFile, overflowCount_ + 2, entry);
-    ws_.files.writeCount(ChartOverflowFile, overflowCount_ + 1);
+    ws_.files.buffer(ChartOverflowFile).setWhole(library::IndexFileHeader{static_cast<int16_t>(overflowCount_ + 1)}.pack());
+    ws_.files.put(ChartOverflowFile, 1);
     overflow_.insert(account_.substr(0, static_cast<size_t>(keyLength())), entry.recordPointer, keyLength());
     release();
     return record;
@@ -825,12 +826,20 @@ void ChartOfAccounts::writeEntry(int file, int position, const IndexEntry& entry
 // A new balance record for the account in the link's pair, appended under the balance
 // file's lock that the caller holds; 0 when the file has no record number left.
 int ChartOfAccounts::appendBalanceRecord(const AccountLink& link) {
-    const int count = ws_.files.readCount(ChartBalanceFile);
-    if (count + 2 > library::FileTable::MaxCount) return 0;
+    // The header is taken whole (a new file gets a blank one), so that its rest stays text.
+    BalanceFileHeader header;
+    if (ws_.files.lengthBytes(ChartBalanceFile) > 0) {
+        ws_.files.get(ChartBalanceFile, 1);
+        header = BalanceFileHeader::unpack(ws_.files.buffer(ChartBalanceFile).whole());
+    }
+    const int record = header.recordCount + 2;
+    if (record > library::FileTable::MaxCount) return 0;
     ws_.files.buffer(ChartBalanceFile).setWhole(BalanceRecord::create(BalanceKey(account_, link.division, link.profitCentre)).pack());
-    ws_.files.put(ChartBalanceFile, int64_t{count} + 2);
-    ws_.files.writeCount(ChartBalanceFile, count + 1);
-    return count + 2;
+    ws_.files.put(ChartBalanceFile, record);
+    ++header.recordCount;
+    ws_.files.buffer(ChartBalanceFile).setWhole(header.pack());
+    ws_.files.put(ChartBalanceFile, 1);
+    return record;
 }
 
 Found ChartOfAccounts::searchIndex() {

@@ -20,6 +20,7 @@
 // Files (numbers of this program): SYSPARAM 2 at start-up and 22 for the account size;
 // 2 GLINDEX, 3 GLACCTS, 4 GLBUDGET, 5 GLOVER for the whole run; 6 GLSPACCT on the first run.
 // Lock order: GLINDEX, GLACCTS, GLBUDGET, GLOVER.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,13 +159,15 @@ bool ChartFirstRun(library::Workstation& ws, const std::vector<library::Division
 
 // Writes the chart into the open, locked files 2, 3 and 4 (the caller has checked that they
 // are empty): the index in chart order, one balance record per account and pair, the
-// accounts linked to them, and the three headers last. Returns the balance records written.
+// accounts linked to them; then beforeCounts, when given; the three headers last. Returns
+// the balance records written.
 int WriteStandardChart(library::Workstation& ws, StandardChartKind kind,
-                       const std::vector<library::DivisionRecord>& pairs);
+                       const std::vector<library::DivisionRecord>& pairs,
+                       const std::function<void()>& beforeCounts = {});
 
 // Writes the default special accounts and the "???" pair into GLSPACCT (file 6) under its
-// lock, unless the file already holds a special account or a pair: those are never
-// overwritten. True when the defaults were written.
+// lock. A special already set keeps its account, and a product-line table that holds pairs
+// is left as it is: only what is missing is written. True when anything was written.
 bool WriteDefaultSpecialAccounts(library::Workstation& ws, StandardChartKind kind);
 
 }  // namespace ledger

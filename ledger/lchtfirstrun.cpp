@@ -1,6 +1,7 @@
 // The chart of accounts' first run on a new ledger: the standard chart offer, the account
 // size, and the writing of the chart and the default special accounts.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,8 @@ bool IsNewLedger(Workstation& ws) {
            ws.files.readCount(ChartBalanceFile) == 0;
 }
 
-int WriteStandardChart(Workstation& ws, StandardChartKind kind, const std::vector<library::DivisionRecord>& pairs) {
+int WriteStandardChart(Workstation& ws, StandardChartKind kind, const std::vector<library::DivisionRecord>& pairs,
+                       const std::function<void()>& beforeCounts) {
     const std::vector<StandardChartRow>& chart = StandardChart(kind);
     const size_t pairCount = std::min(pairs.size(), static_cast<size_t>(LinkCount));
     ws.screen.printAt(24, 27, "Updating account [      ]");
@@ -157,7 +159,9 @@ int WriteStandardChart(Workstation& ws, StandardChartKind kind, const std::vecto
         put(ws, ChartAccountFile, record, account.pack());
         put(ws, ChartIndexFile, record, library::IndexEntry{account.accountNumber, static_cast<int16_t>(record)}.pack());
     }
-    // The counts go last, so that a chart cut short is never taken for a whole one.
+    if (beforeCounts) beforeCounts();
+    // The counts go last, so that a chart cut short is never taken for a whole one: the
+    // ledger still reads as new, and the next run writes it again.
     const int16_t accounts = static_cast<int16_t>(chart.size());
     put(ws, ChartIndexFile, 1, library::IndexFileHeader{accounts}.pack());
     AccountFileHeader accountHeader;
@@ -174,26 +178,32 @@ bool WriteDefaultSpecialAccounts(Workstation& ws, StandardChartKind kind) {
     library::OpenSpecialAccounts(ws, ChartSpecialFile);
     ws.files.lock(ChartSpecialFile);
     const SpecialAccounts existing = ReadSpecialAccounts(ws, ChartSpecialFile);
-    const bool anySet = existing.pairCount > 0 ||
-                        std::any_of(existing.accounts.begin() + 1, existing.accounts.end(),
-                                    [](const std::string& account) { return !account.empty(); });
-    if (!anySet) {
-        ws.screen.printAt(24, 23, "Updating special account [      ]");
-        const auto& specials = DefaultSpecialAccounts(kind);
-        for (int k = 1; k <= SpecialAccountCount; ++k) {
-            const std::string account(specials[static_cast<size_t>(k)]);
-            ws.screen.printAt(24, 49, library::PadToWidth(account, 6));
-            put(ws, ChartSpecialFile, k + 1, SpecialAccountRecord::written(account).pack());
-        }
+    bool written = false;
+    ws.screen.printAt(24, 23, "Updating special account [      ]");
+    const auto& specials = DefaultSpecialAccounts(kind);
+    for (int k = 1; k <= SpecialAccountCount; ++k) {
+        if (!existing.account(k).empty()) continue;
+        const std::string account(specials[static_cast<size_t>(k)]);
+        ws.screen.printAt(24, 49, library::PadToWidth(account, 6));
+        put(ws, ChartSpecialFile, k + 1, SpecialAccountRecord::written(account).pack());
+        written = true;
+    }
+    if (existing.pairCount == 0) {
+        // The unused records before the table are written blank rather than left as a hole.
+        const int64_t length = ws.files.lengthBytes(ChartSpecialFile);
+        for (int r = SpecialAccountCount + 2; r < FirstPairRecord; ++r)
+            if (length < int64_t{r} * SpecialAccountsRecordLength) put(ws, ChartSpecialFile, r, "");
         put(ws, ChartSpecialFile, FirstPairRecord, DefaultProductLinePair().pack());
+        // The count last: a table cut short is written again by the next first run.
         SpecialAccountsHeader header;
         header.pairCount = 1;
         put(ws, ChartSpecialFile, 1, header.pack());
+        written = true;
     }
     ws.files.unlock(ChartSpecialFile);
     library::OpenSpecialAccounts(ws, ChartSpecialFile);
     ws.screen.printAt(24, 1, std::string(79, ' '));
-    return !anySet;
+    return written;
 }
 
 bool ChartFirstRun(Workstation& ws, const std::vector<library::DivisionRecord>& pairs) {
@@ -206,17 +216,19 @@ bool ChartFirstRun(Workstation& ws, const std::vector<library::DivisionRecord>& 
     const bool stillNew = IsNewLedger(ws);
     if (stillNew) {
         library::SetAccountNumberLength(ws, size, true, ChartParameterFile);
-        if (standardChart) WriteStandardChart(ws, StandardChartFor(ws.state.countryCode), pairs);
+        // The special accounts go in before the chart's counts: a run cut short in between
+        // leaves a new ledger, written again next time with the specials already there.
+        const StandardChartKind kind = StandardChartFor(ws.state.countryCode);
+        if (standardChart) WriteStandardChart(ws, kind, pairs, [&] { WriteDefaultSpecialAccounts(ws, kind); });
     }
     unlockAndReopenLedger(ws);
+    ws.screen.printAt(24, 1, std::string(79, ' '));
 
     if (!stillNew) {
         takeStoredAccountSize(ws);
         library::SPSPACE(ws, "The chart of accounts was set up at another station.", 24, 0);
         return false;
     }
-    if (standardChart) WriteDefaultSpecialAccounts(ws, StandardChartFor(ws.state.countryCode));
-    ws.screen.printAt(24, 1, std::string(79, ' '));
     return standardChart;
 }
 

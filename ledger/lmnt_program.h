@@ -13,6 +13,7 @@
 namespace ledger {
 
 struct ResetOptions;
+struct RenumberedFile;
 
 class LedgerUtilities {
 public:
@@ -50,6 +51,13 @@ private:
                     int& period);
     bool chooseOldNumber(std::string& oldNumber);
     bool chooseNewNumber(std::string& newNumber);
+    bool accountOnFile(const std::string& key, bool withOverflowList);
+    // The renumbering's pass over one file: every record read, its account fields renumbered
+    // in memory and, when copyNumber is not 0, written to the copy. True when a field changed.
+    bool renumberFile(int number, const RenumberedFile& file, const std::string& oldKey,
+                      const std::string& newKey, int copyNumber);
+    int openRenumbered(const RenumberedFile& file);   // the file's number: GLACCTS and GLBUDGET stay open
+    void closeRenumbered(int number);
 
     // Screens and questions
     bool nominal() const { return ws_.state.countryCode == "B"; }

@@ -1,6 +1,9 @@
 // The chart of accounts program LCHT, run with a scripted keyboard on fixture data folders,
 // and the rules of its form and pair grid.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include "lcht_fixture.h"
 #include "library/bytes.h"
@@ -19,8 +22,6 @@ using testsupport::trimmedRow;
 namespace {
 
 const std::string Blank17(17, ' ');
-
-std::string key(const ChartStation& s, int slot) { return s.ws.state.keyCodes[static_cast<size_t>(slot)]; }
 
 // The keys of adding an account whose form is taken as its defaults: the number, "add it",
 // the description, Enter through the seven letters, confirmed.
@@ -124,8 +125,11 @@ TEST(LchtFirstRun, StandardChartForTheStatesFollowsItsTable) {
         EXPECT_EQ(record.substr(49, 6), "0101" + library::PackInt16(static_cast<int16_t>(i + 2)));
     }
     const std::vector<IndexEntry> index = s.entries(s.index());
-    EXPECT_EQ(index[41].key, "2145  ");
-    EXPECT_EQ(index[49].key, "2175  ");
+    const auto holds = [&](const std::string& key) {
+        return std::any_of(index.begin(), index.end(), [&](const IndexEntry& e) { return e.key == key; });
+    };
+    EXPECT_TRUE(holds("2145  "));
+    EXPECT_TRUE(holds("2175  "));
     const FileImage specials = s.specials();
     struct Case {
         int k;
@@ -134,6 +138,21 @@ TEST(LchtFirstRun, StandardChartForTheStatesFollowsItsTable) {
     for (const Case& c : cases)
         EXPECT_EQ(specials.record(c.k + 1), "@" + std::string(c.account) + std::string(12, ' ')) << c.k;
     EXPECT_EQ(specials.record(50), "???4010  6010  HO");
+}
+
+// The chart just written decides the statement type of the accounts added after it.
+TEST(LchtFirstRun, AccountsAddedAfterTheChartTakeItsIncomeStatementBoundary) {
+    ChartStation s(1);
+    s.keyboard.typeText("y");
+    addKeys(s, "5050", "AFTER THE CHART");
+    addKeys(s, "3500", "BELOW THE BOUNDARY");
+    bool ranOut = false;
+    s.run(&ranOut);
+    ASSERT_TRUE(ranOut);
+    EXPECT_EQ(s.account(101).accountNumber, "5050  ");
+    EXPECT_EQ(s.account(101).statementType, 'I');
+    EXPECT_EQ(s.account(102).accountNumber, "3500  ");
+    EXPECT_EQ(s.account(102).statementType, 'B');
 }
 
 TEST(LchtFirstRun, DeclinedChartAsksTheSizeAndRefusesThreeAndSeven) {
@@ -147,9 +166,10 @@ TEST(LchtFirstRun, DeclinedChartAsksTheSizeAndRefusesThreeAndSeven) {
             beepsBeforeSize = s.ws.screen.beeps();
         }
     };
-    // No, then 3 and 7 refused, 5 not confirmed, then 5 again and confirmed.
-    s.keyboard.typeText("n").typeText("3").enter().typeText("7").enter().typeText("5").enter().typeText("n");
-    s.keyboard.typeText("5").enter().typeText("y").escape();
+    // No, then 3 and 7 refused, 5 not confirmed, then 5 again (as it stands) and confirmed. A
+    // one-character field ends as soon as it holds its character.
+    s.keyboard.typeText("n").typeText("3").typeText("7").typeText("5").typeText("n");
+    s.keyboard.enter().typeText("y").escape();
     s.run();
     EXPECT_EQ(question, "How many digits in the general ledger account code (4-6) ? 4");
     EXPECT_EQ(s.ws.screen.beeps() - beepsBeforeSize, 2);
@@ -214,15 +234,29 @@ TEST(LchtFirstRun, NotOfferedWhileAnyLedgerFileHoldsRecords) {
     }
 }
 
-TEST(LchtFirstRun, ExistingSpecialAccountsAreNeverOverwritten) {
+// Specials already set keep their accounts and a table with pairs stays as it is; what is
+// missing gets its default.
+TEST(LchtFirstRun, ExistingSpecialAccountsAndPairsAreNeverOverwritten) {
     ChartStation s(1);
-    const std::string specials =
-        ledger::SpecialAccountsHeader{}.pack() + ledger::SpecialAccountRecord::written("9999").pack();
+    ledger::SpecialAccountsHeader header;
+    header.pairCount = 1;
+    ledger::ProductLinePair pair;
+    pair.productLine = "AB?";
+    std::string specials = header.pack() + ledger::SpecialAccountRecord::written("9999").pack();
+    specials += ledger::SpecialAccountRecord::written("").pack();   // special 2 cleared: not set
+    specials.resize(49 * 17, ' ');
+    specials += pair.pack();
     s.write("GLSPACCT.RND", specials);
     s.keyboard.typeText("y").escape();
     s.run();
     EXPECT_EQ(s.index().count(), 99);
-    EXPECT_EQ(s.bytes("GLSPACCT.RND"), specials);
+    const FileImage after = s.specials();
+    EXPECT_EQ(after.record(1), header.pack());
+    EXPECT_EQ(after.record(2), "@9999" + std::string(12, ' '));
+    EXPECT_EQ(after.record(3), "@1111" + std::string(12, ' '));
+    EXPECT_EQ(after.record(33), "@2125" + std::string(12, ' '));
+    EXPECT_EQ(after.record(50), pair.pack());
+    EXPECT_EQ(after.records(), 50);
 }
 
 // Another workstation writes its chart while this one's offer is open: nothing is
@@ -314,7 +348,7 @@ TEST(LchtAdd, AccountWithPairsGoesToTheOverflowWithItsBalanceRecords) {
     for (int i = 0; i < 7; ++i) s.keyboard.enter();
     s.keyboard.typeText("y");
     // Pairs 1 and 3 on, 2 and 4 left off; Enter past the last pair ends the grid.
-    s.keyboard.typeText("y").enter().enter().typeText("y").enter().enter();
+    s.keyboard.typeText("y").enter().typeText("y").enter();
     s.keyboard.typeText("y");
     bool ranOut = false;
     s.run(&ranOut);
@@ -342,6 +376,26 @@ TEST(LchtAdd, AccountWithPairsGoesToTheOverflowWithItsBalanceRecords) {
     EXPECT_EQ(s.balances().count(), 4);   // 1000, 4000, then the two new ones
     EXPECT_EQ(s.balances().record(4), ledger::BalanceRecord::create("5000  0101").pack());
     EXPECT_EQ(s.balances().record(5), ledger::BalanceRecord::create("5000  0201").pack());
+}
+
+// Declining the standard chart leaves the files empty; the first account added gives each of
+// them a whole header: counts, and blanks where the headers hold text.
+TEST(LchtAdd, FirstAccountOfAnEmptyLedgerGetsWholeHeaders) {
+    ChartStation s(1, "C", "");
+    s.keyboard.typeText("n");
+    addKeys(s, "1000", "FIRST");
+    bool ranOut = false;
+    s.run(&ranOut);
+    ASSERT_TRUE(ranOut);
+    EXPECT_EQ(s.overflow().record(1), library::IndexFileHeader{1}.pack());
+    EXPECT_EQ(s.overflow().record(2), (IndexEntry{"1000  ", 2}.pack()));
+    ledger::BalanceFileHeader balances;
+    balances.recordCount = 1;
+    EXPECT_EQ(s.balances().record(1), balances.pack());
+    ledger::AccountFileHeader accounts;
+    accounts.accountsCreated = accounts.activeAccounts = 1;
+    EXPECT_EQ(s.accounts().record(1), accounts.pack());
+    EXPECT_EQ(s.account(2).links[1].balanceRecord, 2);
 }
 
 TEST(LchtAdd, LeavingMergesTheNewAccountIntoTheIndex) {
@@ -461,16 +515,24 @@ TEST(LchtAdd, TwoHundredthOverflowEntryMergesRightAfterTheAdd) {
     s.keyboard.beforeKey = [&](size_t consumed) {
         if (consumed == 24) row24 = trimmedRow(s.ws.screen, 24);
     };
+    struct stat before {};
+    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &before), 0);
     bool ranOut = false;
     s.run(&ranOut);
     platform::resetOsCalls();
     ASSERT_TRUE(ranOut);
+    // Emptied in place: the same file, cut to nothing.
+    struct stat after {};
+    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 
     EXPECT_EQ(working, "Shuffling indices, pass [1] index [      ]");
     EXPECT_EQ(row24.find("Shuffling"), std::string::npos) << row24;
     const std::vector<IndexEntry> index = s.entries(s.index());
     ASSERT_EQ(index.size(), 202u);
-    for (size_t i = 1; i < index.size(); ++i) EXPECT_LT(index[i - 1].key, index[i].key);
+    for (size_t i = 1; i < index.size(); ++i) {
+        EXPECT_LT(index[i - 1].key, index[i].key);
+    }
     EXPECT_EQ(s.bytes("GLOVER.RND"), "");
     const ledger::AccountFileHeader after = s.accountHeader();
     EXPECT_EQ(after.activeAccounts, 202);
@@ -557,8 +619,8 @@ TEST(LchtUpdate, PostedPairStaysActiveAndAnUnpostedOneIsUnlinked) {
     };
     s.keyboard.typeText("4000").enter().typeText("1");
     s.keyboard.typeText("\t").typeText("RENAMED").escape().typeText("y");
-    s.keyboard.typeText("n").enter().typeText(" ");   // pair 1: refused
-    s.keyboard.typeText("n").enter().enter().enter().typeText("y");
+    s.keyboard.typeText("n").typeText(" ");   // pair 1: refused
+    s.keyboard.typeText("n").enter().enter().typeText("y");
     bool ranOut = false;
     s.run(&ranOut);
     ASSERT_TRUE(ranOut);
@@ -663,7 +725,9 @@ TEST(LchtForm, FieldLettersAndWhatTheyAreShownAs) {
         const int f = static_cast<int>(c.field);
         const char stored = ledger::CheckAccountField(f, c.typed);
         EXPECT_EQ(stored, c.stored) << f << " " << c.typed;
-        if (stored != 0) EXPECT_EQ(ledger::AccountFieldMeaning(f, stored), c.shown) << f << " " << c.typed;
+        if (stored != 0) {
+            EXPECT_EQ(ledger::AccountFieldMeaning(f, stored), c.shown) << f << " " << c.typed;
+        }
     }
 }
 

@@ -36,7 +36,9 @@ TEST(StandardChart, BothChartsAscendUniqueAndWhole) {
         for (size_t i = 0; i < chart.size(); ++i) {
             const StandardChartRow& r = chart[i];
             SCOPED_TRACE(r.accountNumber);
-            if (i > 0) EXPECT_LT(chart[i - 1].accountNumber, r.accountNumber);
+            if (i > 0) {
+                EXPECT_LT(chart[i - 1].accountNumber, r.accountNumber);
+            }
             EXPECT_EQ(r.pack().size(), 41u);
             EXPECT_EQ(r.description.size(), 30u);
             EXPECT_NE(std::string("HRT").find(r.accountType), std::string::npos);
@@ -44,10 +46,11 @@ TEST(StandardChart, BothChartsAscendUniqueAndWhole) {
             EXPECT_NE(std::string("12345678").find(r.totalLevel), std::string::npos);
             EXPECT_NE(std::string("N123456789P").find(r.extraLines), std::string::npos);
             // Headings carry no normal balance; every other account one.
-            if (r.accountType == 'H')
+            if (r.accountType == 'H') {
                 EXPECT_EQ(r.normalBalance, ' ');
-            else
+            } else {
                 EXPECT_NE(std::string("DC").find(r.normalBalance), std::string::npos);
+            }
             // The balance sheet ends at 3999; income statement accounts follow.
             EXPECT_EQ(r.statementType, r.accountNumber < "4000" ? 'B' : 'I');
         }

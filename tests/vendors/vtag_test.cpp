@@ -326,7 +326,9 @@ TEST(VtagLeaving, WithoutLabelsBackToTheMenu) {
         const ProgramEnd end = s.run(VTAG0631);
         EXPECT_EQ(s.keyboard.remaining(), 0u) << c.name;
         EXPECT_EQ(end.target, "MENU") << c.name;
-        if (c.emptyFile) EXPECT_NE(row24.find("The vendor file is empty."), std::string::npos) << row24;
+        if (c.emptyFile) {
+            EXPECT_NE(row24.find("The vendor file is empty."), std::string::npos) << row24;
+        }
         EXPECT_FALSE(std::filesystem::exists(s.path("SCREEN.REP"))) << c.name;
     }
 }
