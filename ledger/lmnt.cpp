@@ -172,6 +172,8 @@ bool LedgerUtilities::isExitKey(const std::string& key) const {
     return !key.empty() && (key == ws_.state.keyCodes[library::keyExit] || key == platform::keyEscape);
 }
 
+int LedgerUtilities::keyLength() const { return std::clamp<int>(ws_.state.accountNumberLength, 1, AccountKeyWidth); }
+
 void LedgerUtilities::finished(int beeps) {
     for (int i = 0; i < beeps; ++i) ws_.screen.beep();
 }
@@ -201,7 +203,7 @@ void LedgerUtilities::lockLedger() {
     // index, or keep chains into replaced detail files: they go into the index first.
     if (ws_.files.readCount(UtilitiesOverflowFile) > 0) {
         vendors::MergeSettings settings = vendors::accountMergeSettings(
-            UtilitiesIndexFile, UtilitiesOverflowFile, UtilitiesAccountFile, ws_.state.accountNumberLength);
+            UtilitiesIndexFile, UtilitiesOverflowFile, UtilitiesAccountFile, keyLength());
         settings.locksHeld = true;
         vendors::MergeOverflow(ws_, settings, overflow_);
     }
@@ -223,8 +225,8 @@ void LedgerUtilities::loadOverflowList() {
     ws_.files.lock(UtilitiesOverflowFile);
     int count = ws_.files.readCount(UtilitiesOverflowFile);
     overflow_.clear();
-    const int keyLength = ws_.state.accountNumberLength;
-    if (count > 0) library::SPREADOV(ws_, keyLength, AccountKeyWidth - keyLength, UtilitiesOverflowFile, count, overflow_);
+    const int length = keyLength();
+    if (count > 0) library::SPREADOV(ws_, length, AccountKeyWidth - length, UtilitiesOverflowFile, count, overflow_);
     ws_.files.unlock(UtilitiesOverflowFile);
 }
 

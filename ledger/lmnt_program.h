@@ -70,6 +70,8 @@ private:
     void normalColours();
     int colour(int slot) const { return ws_.state.colours[static_cast<size_t>(slot)]; }
     bool isExitKey(const std::string& key) const;
+    // Characters of an account number (accountNumberLength, taken into 1..6).
+    int keyLength() const;
     void finished(int beeps);
 
     // Files shared by the jobs

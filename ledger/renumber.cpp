@@ -232,7 +232,7 @@ void LedgerUtilities::ChangeAccountNumber() {
 // The account to change, from the index and the accounts not yet merged. False when the
 // field was left with the exit key or blank.
 bool LedgerUtilities::chooseOldNumber(std::string& oldNumber) {
-    const int length = ws_.state.accountNumberLength;
+    const int length = keyLength();
     library::KeyedField f;
     f.sources.keyLength = length;
     f.sources.fillerLength = AccountKeyWidth - length;
@@ -271,7 +271,7 @@ bool LedgerUtilities::chooseOldNumber(std::string& oldNumber) {
 // The new number: the chart's rule for a number, and not on file. False when the field was
 // left with the exit key or blank.
 bool LedgerUtilities::chooseNewNumber(std::string& newNumber) {
-    const int length = ws_.state.accountNumberLength;
+    const int length = keyLength();
     for (;;) {
         library::FieldEdit field;
         field.row = 11;
@@ -303,7 +303,7 @@ bool LedgerUtilities::accountOnFile(const std::string& key, bool withOverflowLis
         library::SPEBINRY(ws_, library::KeySearch{AccountKeyWidth, 0, count, UtilitiesIndexFile, key});
     if (r.found != 0) return true;
     if (!withOverflowList) return false;
-    const int length = ws_.state.accountNumberLength;
+    const int length = keyLength();
     for (int i = 1; i <= overflow_.count(); ++i)
         if (!overflow_.marked(i, length) && PadToWidth(overflow_.key(i, length), AccountKeyWidth) == key) return true;
     return false;

@@ -1,22 +1,8 @@
 #include "vendors/ledgerdisplay.h"
 
 #include "library/prelude.h"
-#include "library/workstation.h"
 
 namespace vendors {
-
-std::vector<ChainRecord> ReadChainWithVoids(library::Workstation& ws, int fileNumber, int firstRecord) {
-    std::vector<ChainRecord> chain;
-    const int count = ws.files.readCount(fileNumber);
-    int link = firstRecord;
-    // At most `count` steps: a chain holds each record once, so more steps mean a loop.
-    while (link >= 2 && link <= count + 1 && static_cast<int>(chain.size()) < count) {
-        ws.files.get(fileNumber, link);
-        chain.push_back({link, LedgerRecord::unpack(ws.files.buffer(fileNumber).whole())});
-        link = chain.back().record.nextRecord;
-    }
-    return chain;
-}
 
 std::string DisplayKey(const LedgerRecord& record) {
     return record.documentNumber == CreditDocument ? record.referenceNumber : record.documentNumber;

@@ -7,22 +7,13 @@
 // a "CREDIT" record its reference number (the document it was applied to). A void record
 // (type 9) adds nothing and is never listed; with the run's key it stays in the run, with
 // another key it ends the run, and the next group begins after it. So the void records
-// take part in the cutting, and the walk here reads them too.
+// take part in the cutting: the chain given here is read with ReadLedgerChain's includeVoid.
 #include <string>
 #include <vector>
 
 #include "vendors/payablesledger.h"
 
-namespace library {
-struct Workstation;
-}
-
 namespace vendors {
-
-// Every record of a chain in chain order, void ones included, with the guards of
-// WalkLedgerChain: the walk ends at link 0, at a link outside the file's records, or after
-// as many records as the file holds.
-std::vector<ChainRecord> ReadChainWithVoids(library::Workstation& ws, int fileNumber, int firstRecord);
 
 // The key a record is grouped under.
 inline constexpr std::string_view CreditDocument = "CREDIT";

@@ -134,7 +134,7 @@ double LedgerRecord::roundedAmount() const { return library::RoundFieldDouble(Pa
 // Chains
 
 int WalkLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord,
-                    const std::function<bool(const ChainRecord&)>& visit) {
+                    const std::function<bool(const ChainRecord&)>& visit, bool includeVoid) {
     const int count = ws.files.readCount(fileNumber);
     int link = firstRecord;
     int read = 0;
@@ -144,18 +144,22 @@ int WalkLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord,
         ChainRecord entry{link, LedgerRecord::unpack(ws.files.buffer(fileNumber).whole())};
         ++read;
         link = entry.record.nextRecord;   // taken before the record is used
-        if (entry.record.isVoid()) continue;
+        if (entry.record.isVoid() && !includeVoid) continue;
         if (!visit(entry)) break;
     }
     return read;
 }
 
-std::vector<ChainRecord> ReadLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord) {
+std::vector<ChainRecord> ReadLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord,
+                                         bool includeVoid) {
     std::vector<ChainRecord> chain;
-    WalkLedgerChain(ws, fileNumber, firstRecord, [&](const ChainRecord& r) {
-        chain.push_back(r);
-        return true;
-    });
+    WalkLedgerChain(
+        ws, fileNumber, firstRecord,
+        [&](const ChainRecord& r) {
+            chain.push_back(r);
+            return true;
+        },
+        includeVoid);
     return chain;
 }
 

@@ -104,14 +104,15 @@ struct ChainRecord {
 };
 
 // Walks a chain from `firstRecord` through nextRecord on the open ledger file `fileNumber`,
-// calling `visit` with each record that is not void until it returns false. The walk takes
-// each link before using the record, and ends at link 0, at a link outside the file's
-// records 2 .. count + 1, or after `count` records (count read from the header).
-// Returns the number of records read.
+// calling `visit` with each record that is not void (every record with `includeVoid`) until
+// it returns false. The walk takes each link before using the record, and ends at link 0,
+// at a link outside the file's records 2 .. count + 1, or after `count` records (count read
+// from the header), void ones counted. Returns the number of records read.
 int WalkLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord,
-                    const std::function<bool(const ChainRecord&)>& visit);
-// The chain's records that are not void, in chain order.
-std::vector<ChainRecord> ReadLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord);
+                    const std::function<bool(const ChainRecord&)>& visit, bool includeVoid = false);
+// The chain's records that are not void (every record with `includeVoid`), in chain order.
+std::vector<ChainRecord> ReadLedgerChain(library::Workstation& ws, int fileNumber, int firstRecord,
+                                         bool includeVoid = false);
 
 // Sum of the rounded amounts of records that are not void, itself taken to the cent;
 // 0 means nothing is open.

@@ -393,7 +393,7 @@ bool VendorInquiry::takeFirstVendor(std::string& code) {
 void VendorInquiry::showVendorDetail() {
     double monthToDate = 0, yearToDate = 0;
     if (showPurchases_) purchasesToDate(monthToDate, yearToDate);
-    const double balance = BalanceAtDate(ReadChainWithVoids(ws_, LedgerFile, vendor_.firstLedgerRecord), endDate_);
+    const double balance = BalanceAtDate(ReadLedgerChain(ws_, LedgerFile, vendor_.firstLedgerRecord, true), endDate_);
 
     const std::string& country = ws_.state.countryCode;
     highlight();
@@ -473,7 +473,7 @@ void VendorInquiry::showLedgerDetail() {
     const bool endGiven = enterLedgerEndDate();
 
     if (startGiven && endGiven) {
-        const std::vector<ChainRecord> chain = ReadChainWithVoids(ws_, LedgerFile, vendor_.firstLedgerRecord);
+        const std::vector<ChainRecord> chain = ReadLedgerChain(ws_, LedgerFile, vendor_.firstLedgerRecord, true);
         for (const std::vector<ChainRecord>& group : DisplayGroups(chain)) {
             const GroupInRange g = SummariseGroup(group, startDate_, endDate_);
             grandTotal += g.balance;

@@ -515,16 +515,16 @@ TEST(LchtAdd, TwoHundredthOverflowEntryMergesRightAfterTheAdd) {
     s.keyboard.beforeKey = [&](size_t consumed) {
         if (consumed == 24) row24 = trimmedRow(s.ws.screen, 24);
     };
-    struct stat before {};
-    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &before), 0);
+    struct stat overflowBefore {};
+    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &overflowBefore), 0);
     bool ranOut = false;
     s.run(&ranOut);
     platform::resetOsCalls();
     ASSERT_TRUE(ranOut);
     // Emptied in place: the same file, cut to nothing.
-    struct stat after {};
-    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
+    struct stat overflowAfter {};
+    ASSERT_EQ(::stat(s.path("GLOVER.RND").c_str(), &overflowAfter), 0);
+    EXPECT_EQ(overflowAfter.st_ino, overflowBefore.st_ino);
 
     EXPECT_EQ(working, "Shuffling indices, pass [1] index [      ]");
     EXPECT_EQ(row24.find("Shuffling"), std::string::npos) << row24;

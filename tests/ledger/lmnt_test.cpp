@@ -93,28 +93,6 @@ TEST(LmntMenu, MasterMenuAndNominalWording) {
 // =======================================================================================
 // Removal of deleted accounts
 
-// 2000 live in both pairs; 1000 deleted; 3000 live with its second pair named but not open;
-// 1500 added at the chart and still in the overflow.
-struct RemovalLedger {
-    static void write(LmntStation& s) {
-        AccountRecord deleted = account("1000", {{1, 4}});
-        deleted.accountNumber = "*@*@*@";
-        std::vector<BalanceRecord> balances = {balance("2000", 1), balance("2000", 2), balance("1000", 1),
-                                               balance("3000", 1), balance("1500", 1)};
-        for (size_t i = 0; i < balances.size(); ++i) {
-            balances[i].carryForward = 100.0 * static_cast<double>(i + 1);
-            balances[i].cells[14].firstDetail = balances[i].cells[14].lastDetail = static_cast<int16_t>(i + 2);
-        }
-        BalanceFileHeader balanceHeader;
-        balanceHeader.rest = PadToWidth("balance header tail", 634);
-        AccountFileHeader accountHeader;
-        accountHeader.rest = PadToWidth("account header tail", 243);
-        s.writeLedger({account("2000", {{1, 2}, {2, 3}}), deleted, account("3000", {{1, 5}}), account("1500", {{1, 6}})},
-                      balances, {entry("1000", -3), entry("2000", 2), entry("3000", 4)}, {entry("1500", 5)},
-                      accountHeader, balanceHeader);
-        s.write("GLBKET14.RND", detailFile({detail("2000  0101", 10, 0)}));
-    }
-};
 
 TEST(LmntRemoveDeleted, KeepsLiveAccountsInKeyOrderWithTheirBalanceRecords) {
     LmntStation s;
@@ -222,19 +200,6 @@ TEST(LmntAccountSize, WrittenOnlyWhileNoAccountExists) {
 // =======================================================================================
 // Reset of ledger amounts
 
-struct ResetLedger {
-    static void write(LmntStation& s) {
-        BalanceRecord b = balance("1000", 1);
-        b.carryForward = 250;
-        for (int p = 1; p <= 36; ++p) {
-            b.cells[static_cast<size_t>(p)].balance = 10.0 * p;
-            if (p > 12) b.cells[static_cast<size_t>(p)].budget = 5.0 * p;
-        }
-        for (int p : {5, 14, 30}) b.cells[static_cast<size_t>(p)].firstDetail = b.cells[static_cast<size_t>(p)].lastDetail = 2;
-        s.writeLedger({account("1000", {{1, 2}})}, {b}, {entry("1000", 2)});
-        for (int p : {5, 14, 30}) s.write(s.detailName(p), detailFile({detail("1000  0101", 10.0 * p, 0)}));
-    }
-};
 
 TEST(LmntReset, ClearsWhatWasChosenAndEmptiesThatYearsDetails) {
     struct Case {
@@ -326,43 +291,6 @@ TEST(LmntReset, AnEmptyLedgerOrNoChoiceResetsNothing) {
 // =======================================================================================
 // Consolidation
 
-// Period 14: 1000/0101 chains 2 -> 4 (10.004 + 2.50), 1000/0102 chains 7 (1.25), 2000/0101
-// chains 3 -> 6 (5 - 5 = 0), the deleted 3000 chains 5. Period 15: 1000/0101 chains 2 (4),
-// 1500 (still in the overflow) chains 3 (7). Period 13: only the deleted account has a chain.
-struct ConsolidationLedger {
-    static void write(LmntStation& s) {
-        AccountRecord deleted = account("3000", {{1, 5}});
-        deleted.accountNumber = "*@*@*@";
-        std::vector<BalanceRecord> b = {balance("1000", 1), balance("1000", 2), balance("2000", 1), balance("3000", 1),
-                                        balance("1500", 1)};
-        auto chain = [&](int record, int period, int first, int last) {
-            ledger::PeriodCell& cell = b[static_cast<size_t>(record - 2)].cells[static_cast<size_t>(period)];
-            cell.firstDetail = static_cast<int16_t>(first);
-            cell.lastDetail = static_cast<int16_t>(last);
-            cell.balance = 99;
-            cell.budget = 33;
-        };
-        chain(2, 14, 2, 4);
-        chain(3, 14, 7, 7);
-        chain(4, 14, 3, 6);
-        chain(5, 14, 5, 5);
-        chain(5, 13, 2, 2);
-        chain(2, 15, 2, 2);
-        chain(6, 15, 3, 3);
-        s.writeLedger({account("1000", {{1, 2}, {2, 3}}), account("2000", {{1, 4}}), deleted, account("1500", {{1, 6}})},
-                      b, {entry("1000", 2), entry("2000", 3), entry("3000", -4)}, {entry("1500", 5)});
-        s.write("GLBKET13.RND", detailFile({detail("3000  0101", 8, 0)}));
-        s.write("GLBKET14.RND",
-                detailFile({detail("1000  0101", 10.004, 4), detail("2000  0101", 5, 6), detail("1000  0101", 2.5, 0),
-                            detail("3000  0101", 7, 0), detail("2000  0101", -5, 0), detail("1000  0102", 1.25, 0)}));
-        s.write("GLBKET15.RND", detailFile({detail("1000  0101", 4, 0), detail("1500  0101", 7, 0)}));
-    }
-    // January to March 1995: periods 13 to 15.
-    static void keys(LmntStation& s) {
-        s.keyboard.typeText("4").typeText("y").key(Tab).typeText("950101").key(Tab).typeText("950331");
-        s.keyboard.typeText("y").typeText("y").typeText("6");
-    }
-};
 
 TEST(LmntConsolidate, OneEntryPerCellWithItsChainsSum) {
     LmntStation s;
@@ -465,54 +393,6 @@ TEST(LmntConsolidate, TheRangeIsCheckedBeforeAnythingIsDone) {
 // =======================================================================================
 // Renumbering
 
-// 1000 is renumbered 3000, a number whose only index entry is deleted.
-struct RenumberingLedger {
-    static void write(LmntStation& s) {
-        AccountRecord deleted = account("3000");
-        deleted.accountNumber = "*@*@*@";
-        s.writeLedger({account("1000", {{1, 2}, {2, 3}}), account("2000", {{1, 4}}), deleted},
-                      {balance("1000", 1), balance("1000", 2), balance("2000", 1)},
-                      {entry("1000", 2), entry("2000", 3), entry("3000", -4)});
-        s.write("GLBKET13.RND", detailFile({detail("2000  0101", 1, 0)}));
-        s.write("GLBKET14.RND", detailFile({detail("1000  0101", 1, 0), detail("2000  0101", 2, 0), detail("1000  0102", 3, 0)}));
-        s.write("GLBKET15.RND", "");
-
-        // Specials in records 2 and 5, an unused record 40 holding the number, two pairs and
-        // an old pair past the count.
-        std::vector<std::string> special(52, std::string(17, ' '));
-        special[0] = PadToWidth(library::PackInt16(2), 17);
-        special[1] = PadToWidth("@1000", 17);
-        special[4] = PadToWidth("@2000", 17);
-        special[39] = PadToWidth("x1000", 17);
-        special[49] = "AAA1000  2000  01";
-        special[50] = "BBB4000  1000  01";
-        special[51] = "CCC1000  1000  01";
-        std::string specials;
-        for (const std::string& r : special) specials += r;
-        s.write("GLSPACCT.RND", specials);
-
-        vendors::VendorFileHeader vh;
-        vh.vendorsCreated = 2;
-        vendors::VendorRecord acme;
-        acme.vendorCode = "ACME";
-        acme.expenseAccount = "1000";
-        vendors::VendorRecord beta;
-        beta.vendorCode = "BETA";
-        beta.expenseAccount = "2000";
-        s.write("APVEND.RND", vh.pack() + acme.pack() + beta.pack());
-
-        std::string item(780, ' ');
-        item.replace(514, 10, "1000  ITEM");
-        item.replace(568, 6, "1000  ");
-        item.replace(622, 6, "2000  ");
-        s.write("IVTOP.RND", PadToWidth(library::PackInt16(1), 780) + item);
-
-        std::string invoice(75, 'z');
-        invoice.replace(18, 10, "1000  ABCD");
-        s.write("JCGLINVS.RND", invoice);
-        s.write("PRBKET03.RND", "");
-    }
-};
 
 TEST(LmntRenumber, TheNumberChangesInEveryFileThatHoldsIt) {
     LmntStation s;
