@@ -206,7 +206,7 @@ void LedgerUtilities::ConsolidateJournals() {
     finished(5);
 }
 
-// The specification screen of the range, asked until the operator confirms it. False when
+// The range screen (SPSPEC), asked until the operator confirms it. False when
 // the ledger is empty or the exit key left a date.
 bool LedgerUtilities::askConsolidationRange(int& startPeriod, int& endPeriod) {
     const std::vector<std::string> prompts{"", "What date should the consolidation starts", "",

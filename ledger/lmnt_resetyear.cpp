@@ -132,7 +132,7 @@ void LedgerUtilities::ResetLedgerAmounts() {
     finished(5);
 }
 
-// The specification screen of the six options, answered in turn. False when nothing is to
+// The screen of the six options (SPSPEC), answered in turn. False when nothing is to
 // be reset: an empty ledger, the exit key, a negative confirmation or no option chosen.
 bool LedgerUtilities::ChooseResetOptions(ResetOptions& options) {
     std::vector<std::string> prompts{""};

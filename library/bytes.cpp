@@ -27,6 +27,13 @@ Unsigned unpackLittleEndian(std::string_view bytes) {
 
 }  // namespace
 
+std::string BytesAt(std::string_view record, int position, int length) {
+    std::string out(static_cast<size_t>(length), ' ');
+    const size_t start = static_cast<size_t>(position - 1);
+    for (size_t i = 0; i < out.size() && start + i < record.size(); ++i) out[i] = record[start + i];
+    return out;
+}
+
 std::string PackInt16(int16_t value) { return packLittleEndian(static_cast<uint16_t>(value)); }
 std::string PackInt32(int32_t value) { return packLittleEndian(static_cast<uint32_t>(value)); }
 std::string PackSingle(float value) { return packLittleEndian(std::bit_cast<uint32_t>(value)); }

@@ -70,19 +70,8 @@ void RecordBuffer::setBytesAt(int position, std::string_view bytes) {
 // =======================================================================================
 // File table
 
-// Every platform call goes through here: a failure is handed to the error handler, which
-// returns to have the call tried again or ends the program.
-template <class Op>
-void FileTable::retry(Op op, int location) {
-    for (;;) {
-        const platform::Failure failure = op();
-        if (!failure) {
-            errors_.succeeded();
-            return;
-        }
-        errors_.handle(failure, location);
-    }
-}
+// Every platform call goes through errors_.retry: a failure is handed to the error
+// handler, which returns to have the call tried again or ends the program.
 
 FileTable::Entry& FileTable::entry(int number) {
     auto it = entries_.find(number);
@@ -94,7 +83,7 @@ FileTable::Entry& FileTable::entry(int number) {
 }
 
 void FileTable::openEntry(Entry& e, int location) {
-    retry([&] { return e.file.open(e.path, e.recordLength, e.mode); }, location);
+    errors_.retry([&] { return e.file.open(e.path, e.recordLength, e.mode); }, location);
 }
 
 void FileTable::open(int number, const std::string& hostPath, int recordLength, std::vector<int> fieldWidths,
@@ -108,7 +97,7 @@ void FileTable::open(int number, const std::string& hostPath, int recordLength, 
     e->buffer = RecordBuffer(recordLength, std::move(fieldWidths));
     // A replacement job that died in this folder is finished first, once per run, so that
     // the program finds the data all old or all new.
-    retry([&] { return platform::completePendingReplacementsFor(hostPath); }, location);
+    errors_.retry([&] { return platform::completePendingReplacementsFor(hostPath); }, location);
     openEntry(*e, location);
     entries_[number] = std::move(e);
 }
@@ -152,51 +141,51 @@ platform::RecordFile* FileTable::findOpen(const std::string& hostPath) {
 void FileTable::get(int number, int64_t recordNumber, int location) {
     Entry& e = entry(number);
     std::string bytes;
-    retry([&] { return e.file.get(recordNumber, bytes); }, location);
+    errors_.retry([&] { return e.file.get(recordNumber, bytes); }, location);
     e.buffer.setWhole(bytes);
 }
 
 void FileTable::put(int number, int64_t recordNumber, int location) {
     Entry& e = entry(number);
-    retry([&] { return e.file.put(recordNumber, e.buffer.whole()); }, location);
+    errors_.retry([&] { return e.file.put(recordNumber, e.buffer.whole()); }, location);
 }
 
 void FileTable::lock(int number, int location) {
     Entry& e = entry(number);
-    retry([&] { return e.file.lockWhole(); }, location);
+    errors_.retry([&] { return e.file.lockWhole(); }, location);
 }
 
 void FileTable::unlock(int number, int location) {
     Entry& e = entry(number);
-    retry([&] { return e.file.unlockWhole(); }, location);
+    errors_.retry([&] { return e.file.unlockWhole(); }, location);
 }
 
 void FileTable::lockRecords(int number, int64_t first, int64_t last, int location) {
     Entry& e = entry(number);
-    retry([&] { return e.file.lockRecords(first, last); }, location);
+    errors_.retry([&] { return e.file.lockRecords(first, last); }, location);
     ++e.recordLocks;
 }
 
 void FileTable::unlockRecords(int number, int64_t first, int64_t last, int location) {
     Entry& e = entry(number);
-    retry([&] { return e.file.unlockRecords(first, last); }, location);
+    errors_.retry([&] { return e.file.unlockRecords(first, last); }, location);
     if (e.recordLocks > 0) --e.recordLocks;
 }
 
 int64_t FileTable::lengthBytes(int number, int location) {
     Entry& e = entry(number);
     int64_t bytes = 0;
-    retry([&] { return e.file.length(bytes); }, location);
+    errors_.retry([&] { return e.file.length(bytes); }, location);
     return bytes;
 }
 
 // Record 1 as it is on file, without touching the number's buffer; "" for an empty file.
 std::string FileTable::readHeader(Entry& e, int location) {
     int64_t bytes = 0;
-    retry([&] { return e.file.length(bytes); }, location);
+    errors_.retry([&] { return e.file.length(bytes); }, location);
     if (bytes == 0) return {};
     std::string header;
-    retry([&] { return e.file.get(1, header); }, location);
+    errors_.retry([&] { return e.file.get(1, header); }, location);
     return header;
 }
 
@@ -210,9 +199,9 @@ int FileTable::readCount(int number, int location) {
 void FileTable::writeCount(int number, int count, int location) {
     Entry& e = entry(number);
     std::string header;
-    retry([&] { return e.file.get(1, header); }, location);
+    errors_.retry([&] { return e.file.get(1, header); }, location);
     header.replace(0, 2, PackInt16(static_cast<int16_t>(count)));
-    retry([&] { return e.file.put(1, header); }, location);
+    errors_.retry([&] { return e.file.put(1, header); }, location);
 }
 
 int64_t FileTable::appendLocked(int number, int location) {
@@ -350,19 +339,6 @@ long clockSeconds(const std::string& timeOfDay) {
     return part(0) * 3600 + part(3) * 60 + part(6);
 }
 
-// Runs a platform call through the program's error handler until it succeeds.
-template <class Op>
-void withHandler(Workstation& ws, Op op, int location = 0) {
-    for (;;) {
-        const platform::Failure failure = op();
-        if (!failure) {
-            ws.errors.succeeded();
-            return;
-        }
-        ws.errors.handle(failure, location);
-    }
-}
-
 std::string workHostPath(Workstation& ws, const std::string& stem) {
     return ws.hostPath(WorkFileName(ws.state, stem));
 }
@@ -376,10 +352,10 @@ bool claimWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, 
     for (const std::string& code : workCodes) {
         const std::string host = workHostPath(ws, code + suffix);
         platform::RecordFile file;
-        withHandler(ws, [&] { return file.open(host, 1); });
+        ws.errors.retry([&] { return file.open(host, 1); });
         // Another workstation may have taken the name between the look and the open.
         if (platform::isOpenElsewhere(host, &file)) return false;
-        withHandler(ws, [&] { return file.truncate(0); });
+        ws.errors.retry([&] { return file.truncate(0); });
         file.close();
     }
     return true;

@@ -122,7 +122,6 @@ private:
     void openEntry(Entry& e, int location);
     std::string readHeader(Entry& e, int location);
     Entry& entry(int number);
-    template <class Op> void retry(Op op, int location);
 
     CommonErrorHandler& errors_;
     std::map<int, std::unique_ptr<Entry>> entries_;

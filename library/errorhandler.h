@@ -33,6 +33,19 @@ public:
     // of device-fault retries.
     void succeeded() { waitStart_ = 0; waiting_ = false; deviceRetries_ = 0; }
 
+    // Runs a platform call (returning a Failure) through handle() until it succeeds.
+    template <class Op>
+    void retry(Op op, int location = 0) {
+        for (;;) {
+            const platform::Failure failure = op();
+            if (!failure) {
+                succeeded();
+                return;
+            }
+            handle(failure, location);
+        }
+    }
+
     bool waiting() const { return waiting_; }
 
     // A device fault is retried at once, but a fault that lasts through this many retries

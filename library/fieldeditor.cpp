@@ -7,6 +7,7 @@
 #include <array>
 
 #include "library/fieldvalue.h"
+#include "library/prelude.h"
 #include "library/workstation.h"
 
 namespace library {
@@ -23,12 +24,6 @@ const std::string enterKey = "\r", escapeKey = "\x1b", tabKey = "\t", backspaceK
 constexpr std::array<KeySlot, 14> exitSlots = {
     keyUp,         keyDown,       keyPageUp, keyPageDown, keyHome,   keyEnd,    keyInsertLine,
     keyDeleteLine, keyPrevRecord, keyNextRecord, keyLookup, keySpare1, keySpare2, keyExit};
-
-std::string trimRight(std::string text) {
-    const size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
 
 enum class Outcome { GoOn, End };
 
@@ -54,16 +49,18 @@ private:
         return field_.masked != 0 ? std::string(part.size(), '.') : part;
     }
     void cursorToPosition() { screen_.locate(field_.row, field_.column + position_ - 1); }
-    void editingColours() {
+    void editingColours() { fieldColours(inputColour); }
+    // The variants that set the background set it with the foreground; the others leave it.
+    void fieldColours(int foregroundSlot) {
         const auto& colours = ws_.state.colours;
         if (variant_.setsBackground)
-            screen_.setColour(colours[inputColour], colours[backgroundColour]);
+            screen_.setColour(colours[foregroundSlot], colours[backgroundColour]);
         else
-            screen_.setForeground(colours[inputColour]);
+            screen_.setForeground(colours[foregroundSlot]);
     }
 
     void start() {
-        text_ = trimRight(field_.text.substr(0, static_cast<size_t>(std::max(field_.width, 0))));
+        text_ = TrimRight(field_.text.substr(0, static_cast<size_t>(std::max(field_.width, 0))));
         field_.exitKey.clear();
         if (field_.numeric != 0 && FieldValue(text_) == 0) text_.clear();
         arrowExits_ = variant_.arrowExitMode && field_.exitMode == -2;
@@ -203,11 +200,7 @@ private:
     }
 
     void finish() {
-        const auto& colours = ws_.state.colours;
-        if (variant_.setsBackground)
-            screen_.setColour(colours[normalColour], colours[backgroundColour]);
-        else
-            screen_.setForeground(colours[normalColour]);
+        fieldColours(normalColour);
         screen_.locate(field_.row, field_.column);
         screen_.setCursorVisible(false);
         screen_.print(shown(text_) + std::string(static_cast<size_t>(std::max(field_.width - length(), 0)), ' '));

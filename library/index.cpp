@@ -81,22 +81,6 @@ bool OverflowList::markDeleted(std::string_view key, int keyLength) {
 // --------------------------------------------------------------------------------------
 // Reading entries
 
-namespace {
-
-template <class Op>
-void withHandler(Workstation& ws, Op op) {
-    for (;;) {
-        const platform::Failure failure = op();
-        if (!failure) {
-            ws.errors.succeeded();
-            return;
-        }
-        ws.errors.handle(failure, 0);
-    }
-}
-
-}  // namespace
-
 int entriesOnFile(Workstation& ws, int fileNumber) {
     const int64_t bytes = ws.files.lengthBytes(fileNumber);
     const int length = ws.files.buffer(fileNumber).recordLength();
@@ -123,7 +107,7 @@ void EntryScan::fill() {
     blockFirst_ = next_;
     blockCount_ = std::min(BlockEntries, last_ - next_ + 1);
     platform::RecordFile& file = ws_.files.file(fileNumber_);
-    withHandler(ws_, [&] { return file.getBlock(blockFirst_ + 1, blockCount_, block_.get()); });
+    ws_.errors.retry([&] { return file.getBlock(blockFirst_ + 1, blockCount_, block_.get()); });
 }
 
 bool EntryScan::next(int& entry, std::string_view& record) {

@@ -186,6 +186,9 @@ void SPSWSCRO(Workstation& ws, const KeyedField& field, KeyedFieldState& state);
 enum class KeyedFieldForm { Scroll, Switch };
 // The one keyed field behind SPSCROLL and SPSWSCRO.
 void RunKeyedField(Workstation& ws, const KeyedField& field, KeyedFieldState& state, KeyedFieldForm form);
+// Leading characters, up to `width`, in which a candidate equals the typed key: of two
+// neighbours the one that agrees further is the nearer.
+int KeyAgreement(const std::string& candidate, const std::string& typed, int width);
 
 // A short code (division, profit centre) chosen from an in-memory list of code +
 // description elements, ascending by code, elements 1..count (element 0 not used).

@@ -1,6 +1,7 @@
 #include "library/prelude.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,8 @@ bool IsLeapYear(int year) {
     return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
 }
 
+int DaysInYear(int year) { return IsLeapYear(year) ? 366 : 365; }
+
 std::string PadToWidth(const std::string& text, int width) {
     if (width <= 0) return {};
     return (text + std::string(static_cast<size_t>(width), ' ')).substr(0, static_cast<size_t>(width));
@@ -155,6 +158,34 @@ std::string RightJustify(const std::string& text, int width) {
     if (width <= 0) return {};
     const std::string padded = std::string(static_cast<size_t>(width), ' ') + text;
     return padded.substr(padded.size() - static_cast<size_t>(width));
+}
+
+std::string Blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
+
+std::string TrimRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string TrimLeft(const std::string& text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string LetterSpaced(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0) out += ' ';
+        out += text[i];
+    }
+    return out;
 }
 
 double LargerOf(double a, double b) { return a > b ? a : b; }

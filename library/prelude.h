@@ -47,11 +47,23 @@ std::string FormatInteger(int value, int width);
 std::string FormatDateDotted(const std::string& date);
 // Year 0..99 of the 1900s.
 bool IsLeapYear(int year);
+int DaysInYear(int year);   // 365 or 366
 
 // Left-justified, blank-padded or cut to exactly width.
 std::string PadToWidth(const std::string& text, int width);
 // Right-justified to exactly width; a longer text loses its first characters.
 std::string RightJustify(const std::string& text, int width);
+
+// Blanks are the only padding field and record texts have: these make it, take it off and
+// ask for a text of nothing else.
+std::string Blanks(int n);   // n blanks, none for n below 1
+std::string TrimRight(std::string text);
+std::string TrimLeft(const std::string& text);
+bool IsBlank(const std::string& text);   // empty or only blanks
+// The text in upper case (std::toupper, byte by byte).
+std::string UpperCase(std::string text);
+// A blank between each two characters: "TOTAL" -> "T O T A L".
+std::string LetterSpaced(const std::string& text);
 
 double LargerOf(double a, double b);
 double SmallerOf(double a, double b);

@@ -26,25 +26,17 @@ constexpr std::array<KeySlot, 13> exitSlots = {
     keyUp,         keyDown,       keyPageUp,        keyPageDown, keyHome,   keyInsertLine, keyDeleteLine,
     keyPrevRecord, keyNextRecord, keyChangePrinter, keySpare1,   keySpare2, keyExit};
 
-std::string trimRight(std::string text) {
-    const size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
-
 std::string twoDigits(int n) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "%02d", n);
     return buffer;
 }
 
-int daysOfYear(int yy) { return IsLeapYear(yy) ? 366 : 365; }
-
 // Weekday of a day of the 1900s, 0 = Sunday, counted from Tuesday 1 January 1980.
 int weekday(int yy, int mm, int dd) {
     int days = DaysBeforeMonth(yy, mm) + dd - 1;
-    for (int y = 80; y < yy; ++y) days += daysOfYear(y);
-    for (int y = yy; y < 80; ++y) days -= daysOfYear(y);
+    for (int y = 80; y < yy; ++y) days += DaysInYear(y);
+    for (int y = yy; y < 80; ++y) days -= DaysInYear(y);
     return ((days + 2) % 7 + 7) % 7;
 }
 
@@ -227,7 +219,7 @@ public:
     void run() {
         const auto& colours = ws_.state.colours;
         screen_.setForeground(colours[inputColour]);
-        date_ = trimRight(field_.date.substr(0, 6));
+        date_ = TrimRight(field_.date.substr(0, 6));
         date_ += dateTemplate.substr(date_.size());
         given_ = date_;
         field_.exitKey.clear();

@@ -11,8 +11,6 @@ int dayOfYear(const std::string& date) {
     return DatePart(date, 5) + DaysBeforeMonth(yy, DatePart(date, 3));
 }
 
-int daysOfYear(int yy) { return IsLeapYear(yy) ? 366 : 365; }
-
 }  // namespace
 
 void SPDAYS(const std::string& from, const std::string& to, int& days, int monthMethod) {
@@ -22,8 +20,8 @@ void SPDAYS(const std::string& from, const std::string& to, int& days, int month
         return;
     }
     int count = dayOfYear(to) - dayOfYear(from);
-    for (int yy = fromYear; yy < toYear; ++yy) count += daysOfYear(yy);
-    for (int yy = toYear; yy < fromYear; ++yy) count -= daysOfYear(yy);
+    for (int yy = fromYear; yy < toYear; ++yy) count += DaysInYear(yy);
+    for (int yy = toYear; yy < fromYear; ++yy) count -= DaysInYear(yy);
     days = count;
 }
 

@@ -7,19 +7,6 @@
 
 namespace library {
 
-namespace {
-
-std::string letterSpaced(const std::string& title) {
-    std::string out;
-    for (size_t i = 0; i < title.size(); ++i) {
-        if (i > 0) out += ' ';
-        out += title[i];
-    }
-    return out;
-}
-
-}  // namespace
-
 void SPGDBODY(Workstation& ws, int top, int bodyRows, int headerCount, const std::vector<std::string>& headers,
               int columnCount, std::vector<std::string>& titles, const std::vector<int>& widths,
               std::vector<int>& answerColumns) {
@@ -56,7 +43,7 @@ void SPGDBODY(Workstation& ws, int top, int bodyRows, int headerCount, const std
     ++col;
     for (int i = 1; i <= columnCount; ++i) {
         std::string& title = titles[static_cast<size_t>(i)];
-        if (static_cast<double>(title.size()) < width(i) / 2.0) title = letterSpaced(title);
+        if (static_cast<double>(title.size()) < width(i) / 2.0) title = LetterSpaced(title);
         const std::string shown = title.substr(0, static_cast<size_t>(width(i)));
         const int p = std::max(0, RoundHalfEven((width(i) - static_cast<int>(shown.size())) / 2.0));
         ws.screen.setColour(draw::colour(ws, highlightForeground), draw::colour(ws, highlightBackground));

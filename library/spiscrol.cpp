@@ -13,16 +13,6 @@ namespace library {
 
 namespace {
 
-int agreement(const std::string& a, const std::string& b, int width) {
-    int n = 0;
-    while (n < width && n < static_cast<int>(a.size()) && n < static_cast<int>(b.size()) &&
-           a[static_cast<size_t>(n)] == b[static_cast<size_t>(n)])
-        ++n;
-    return n;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 class CodeFieldRun {
 public:
     CodeFieldRun(Workstation& ws, const CodeField& field, CodeFieldState& state)
@@ -116,21 +106,21 @@ private:
     void previous() {
         if (count_ < 1) return;
         if (state_.found != 0) return take(std::max(whole() - 1, 1));
-        if (isBlank(state_.code)) return take(count_);
+        if (IsBlank(state_.code)) return take(count_);
         if (whole() < 1) return;   // below the first code: nothing before it
         take(whole());
     }
 
     void next() {
         if (count_ < 1) return;
-        if (isBlank(state_.code)) return take(1);
+        if (IsBlank(state_.code)) return take(1);
         if (state_.found == 0 && whole() >= count_) return;   // above the last code: nothing after it
         take(std::min(whole() + 1, count_));
     }
 
     bool enterEnds() {
         if (state_.found != 0) return true;
-        if (isBlank(state_.code) && f_.blankAccepted != 0) return true;
+        if (IsBlank(state_.code) && f_.blankAccepted != 0) return true;
         if (state_.code.find('?') != std::string::npos) return true;
         if (programCode_ == "CSTX") {
             state_.found = 0;
@@ -153,8 +143,8 @@ private:
         }
         if (above > count_) return take(below);
         const std::string code = PadToWidth(state_.code, f_.codeWidth);
-        const bool takeAbove = agreement(PadToWidth(codeOf(above), f_.codeWidth), code, f_.codeWidth) >
-                               agreement(PadToWidth(codeOf(below), f_.codeWidth), code, f_.codeWidth);
+        const bool takeAbove = KeyAgreement(PadToWidth(codeOf(above), f_.codeWidth), code, f_.codeWidth) >
+                               KeyAgreement(PadToWidth(codeOf(below), f_.codeWidth), code, f_.codeWidth);
         take(takeAbove ? above : below);
     }
 

@@ -28,8 +28,6 @@ bool hasMark(const std::string& entry) {
     return n >= 3 && entry[n - 3] == '[' && entry[n - 1] == ']';
 }
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 struct OptionList {
     int row = 0, column = 0, width = 0, height = 0, count = 0;
     bool numbered = false;
@@ -53,7 +51,7 @@ OptionList describe(const std::string& title, int& count, const std::vector<std:
     for (int i = 1; i <= count; ++i)
         if (hasMark(entries[static_cast<size_t>(i)])) list.checkList = true;
 
-    const bool letteredCheckWithStyle = !list.numbered && list.checkList && !isBlank(style);
+    const bool letteredCheckWithStyle = !list.numbered && list.checkList && !IsBlank(style);
     if (list.numbered) {
         const int n = static_cast<int>(styleValue);
         if (styleValue == n && n >= 1 && n <= count) list.dividerAt = n;
@@ -205,7 +203,7 @@ void SPOPTWIN(Workstation& ws, int& row, int& column, const std::string& title, 
     SPGETBKG(ws, list.row, list.column, list.row + list.height, list.column + list.width, saved);
     drawList(ws, list, title, entries);
 
-    const bool helpShown = !list.numbered && list.checkList && !isBlank(style);
+    const bool helpShown = !list.numbered && list.checkList && !IsBlank(style);
     if (helpShown) {
         ws.screen.setColour(colours[secondHighlightColour], list.callerBackground);
         put(ws, 25, list.column + 6, CheckListHelp);

@@ -21,17 +21,6 @@ bool takesNewKeys(const std::string& programCode) {
     return false;
 }
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-// Leading characters, up to the key length, in which a candidate equals the typed key.
-int agreement(const std::string& candidate, const std::string& typed, int keyLength) {
-    int n = 0;
-    while (n < keyLength && n < static_cast<int>(candidate.size()) && n < static_cast<int>(typed.size()) &&
-           candidate[static_cast<size_t>(n)] == typed[static_cast<size_t>(n)])
-        ++n;
-    return n;
-}
-
 enum class LastStep { None, Previous, Next };
 
 class KeyedFieldRun {
@@ -147,7 +136,7 @@ private:
 
     // Step 5: the record before the key (the last record from a blank field).
     void previous() {
-        if (isBlank(state_.key)) {
+        if (IsBlank(state_.key)) {
             if (lastStep_ == LastStep::Previous) {
                 ws_.screen.beep();   // the start was passed
                 return;
@@ -165,7 +154,7 @@ private:
 
     // Step 6: the record after the key (the first record from a blank field).
     void next() {
-        if (isBlank(state_.key)) {
+        if (IsBlank(state_.key)) {
             if (lastStep_ == LastStep::Next) {
                 ws_.screen.beep();   // the end was passed
                 return;
@@ -208,7 +197,7 @@ private:
             showFound();
             return true;
         }
-        if (isBlank(state_.key) && f_.blankAccepted != 0) return true;
+        if (IsBlank(state_.key) && f_.blankAccepted != 0) return true;
         if (form_ == KeyedFieldForm::Scroll) {
             if (state_.key.find('?') != std::string::npos) return true;
             if (takesNewKeys(f_.programCode)) {
@@ -233,7 +222,7 @@ private:
         const std::string below = state_.key;
         const int belowPointer = state_.pointer;
 
-        const bool takeAbove = agreement(above, typed, keyLength_) > agreement(below, typed, keyLength_);
+        const bool takeAbove = KeyAgreement(above, typed, keyLength_) > KeyAgreement(below, typed, keyLength_);
         const std::string taken = takeAbove ? above : below;
         state_.key = PadToWidth(taken, keyLength_);
         state_.pointer = takeAbove ? abovePointer : belowPointer;
@@ -261,6 +250,14 @@ private:
 
 void RunKeyedField(Workstation& ws, const KeyedField& field, KeyedFieldState& state, KeyedFieldForm form) {
     KeyedFieldRun(ws, field, state, form).run();
+}
+
+int KeyAgreement(const std::string& candidate, const std::string& typed, int width) {
+    int n = 0;
+    while (n < width && n < static_cast<int>(candidate.size()) && n < static_cast<int>(typed.size()) &&
+           candidate[static_cast<size_t>(n)] == typed[static_cast<size_t>(n)])
+        ++n;
+    return n;
 }
 
 void SPSCROLL(Workstation& ws, const KeyedField& field, KeyedFieldState& state) {

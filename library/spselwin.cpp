@@ -1,9 +1,9 @@
 // SPSELWIN: a long list paged through SPOPTWIN, with one extra entry on every page.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
+#include "library/prelude.h"
 #include "library/windowdraw.h"
 #include "library/windows.h"
 
@@ -14,11 +14,6 @@ namespace {
 constexpr int DefaultPageSize = 9;
 constexpr int ExtraChosen = 999;
 constexpr const char* Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isCheckList(const std::vector<std::string>& entries, int count) {
     for (int i = 1; i <= count && i < static_cast<int>(entries.size()); ++i) {
@@ -36,7 +31,7 @@ void SPSELWIN(Workstation& ws, int& row, int& column, const std::string& title, 
     if (entries.size() < static_cast<size_t>(count) + 1) entries.resize(static_cast<size_t>(count) + 1);
 
     const std::string callerStyle = style;
-    const bool wholeList = !callerStyle.empty() && std::string(Letters).find(upper(callerStyle)) != std::string::npos;
+    const bool wholeList = !callerStyle.empty() && std::string(Letters).find(UpperCase(callerStyle)) != std::string::npos;
     const int pageSize = wholeList ? count : std::min(DefaultPageSize, count);
     const int pages = std::max(1, (count + pageSize - 1) / pageSize);
     const bool checkList = isCheckList(entries, count);

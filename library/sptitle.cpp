@@ -10,15 +10,6 @@ namespace {
 
 constexpr int NarrowPage = 80;
 
-std::string letterSpaced(const std::string& title) {
-    std::string out;
-    for (size_t i = 0; i < title.size(); ++i) {
-        if (i > 0) out += ' ';
-        out += title[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed) {
@@ -32,7 +23,7 @@ void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed
         const std::string& on = condensed != 0 ? codes[4] : codes[2];
         const std::string& off = condensed != 0 ? codes[5] : codes[3];
         if (on.empty())
-            line = AtColumn(RoundHalfEven((width - (2 * n - 1)) / 2 + 1), letterSpaced(title));
+            line = AtColumn(RoundHalfEven((width - (2 * n - 1)) / 2 + 1), LetterSpaced(title));
         else
             line = AtColumn(RoundHalfEven((width - 2 * n) / 2 + 1), on + title + off);
     } else {

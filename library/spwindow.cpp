@@ -25,13 +25,6 @@ constexpr int WindowBackground = 8;    // slot 0 of the colours while the window
 constexpr char Marker = 16;            // right-pointing triangle before the current line
 constexpr char Shade = static_cast<char>(176);
 
-std::string trimRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 // A filter of 2 with "?" for any character, against the record's 2 bytes.
 bool passes(const std::string& filter, const std::string& field) {
     const std::string wanted = PadToWidth(filter, 2);
@@ -222,14 +215,14 @@ private:
 
         // The prompt, cut so that prompt, "?", a blank and the key fit inside the frame.
         std::string prompt = layout_.prompt.substr(0, static_cast<size_t>(std::max(width_ - keyLength_ - 7, 0)));
-        prompt = trimRight(prompt);
+        prompt = TrimRight(prompt);
         screen.setColour(colours[normalColour], background);
         screen.printAt(top_ + height_ + 4, left_ + 4, prompt + "?");
         inputColumn_ = left_ + static_cast<int>(prompt.size()) + 6;
     }
 
     void openAtFieldText() {
-        if (isBlank(fieldText_)) {
+        if (IsBlank(fieldText_)) {
             firstPage();
             setCurrent(1);
         } else {
@@ -337,22 +330,16 @@ private:
     void firstPage() { fill(startOf(bounded_), KeyDirection::Next, page_); }
     void lastPage() { fill(endOf(bounded_), KeyDirection::Previous, page_); }
 
-    void forwardFrom(const PageLine& from) {
+    // A whole page beyond the line in the direction; short of one, the page at that end.
+    void pageFrom(const PageLine& from, KeyDirection direction) {
         std::vector<PageLine> lines;
-        fill(from.place, KeyDirection::Next, lines);
-        if (static_cast<int>(lines.size()) < height_)
+        fill(from.place, direction, lines);
+        if (static_cast<int>(lines.size()) >= height_)
+            page_ = std::move(lines);
+        else if (direction == KeyDirection::Next)
             lastPage();
         else
-            page_ = std::move(lines);
-    }
-
-    void backFrom(const PageLine& from) {
-        std::vector<PageLine> lines;
-        fill(from.place, KeyDirection::Previous, lines);
-        if (static_cast<int>(lines.size()) < height_)
             firstPage();
-        else
-            page_ = std::move(lines);
     }
 
     // The page from the first listed entry not below the text, in both sources: the index
@@ -384,7 +371,7 @@ private:
     // text lies strictly between (over its typed length); else a new page at the text and
     // its last line not above the text.
     void jumpTo(const std::string& text) {
-        const std::string typed = trimRight(text);
+        const std::string typed = TrimRight(text);
         const size_t n = typed.size();
         const std::string padded = PadToWidth(text, keyLength_);
         const int filled = static_cast<int>(page_.size());
@@ -440,24 +427,24 @@ private:
                 if (current_ > 1) {
                     setCurrent(current_ - 1);
                 } else if (!startsWithFirst()) {
-                    backFrom(line(1));
+                    pageFrom(line(1), KeyDirection::Previous);
                     setCurrent(height_);
                 }
             } else if (is(key, keyDown)) {
                 if (current_ < filled) {
                     setCurrent(current_ + 1);
                 } else if (!endsWithLast()) {
-                    forwardFrom(line(filled));
+                    pageFrom(line(filled), KeyDirection::Next);
                     setCurrent(1);
                 }
             } else if (is(key, keyPageUp)) {
                 if (!startsWithFirst()) {
-                    backFrom(line(1));
+                    pageFrom(line(1), KeyDirection::Previous);
                     setCurrent(height_);
                 }
             } else if (is(key, keyPageDown)) {
                 if (!endsWithLast()) {
-                    forwardFrom(line(filled));
+                    pageFrom(line(filled), KeyDirection::Next);
                     setCurrent(1);
                 }
             } else if (is(key, keyHome)) {
@@ -468,9 +455,9 @@ private:
                 setCurrent(height_);
             } else {
                 // Enter or any other key.
-                if (isBlank(fieldText_) && w_.blankAccepted != 0) return close(false);
-                if (!page_.empty() && trimRight(fieldText_) == trimRight(line(current_).key)) return close(true);
-                if (!isBlank(fieldText_)) jumpTo(fieldText_);
+                if (IsBlank(fieldText_) && w_.blankAccepted != 0) return close(false);
+                if (!page_.empty() && TrimRight(fieldText_) == TrimRight(line(current_).key)) return close(true);
+                if (!IsBlank(fieldText_)) jumpTo(fieldText_);
             }
             draw();
         }

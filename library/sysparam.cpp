@@ -16,11 +16,6 @@ using namespace sysparam;
 
 std::string recordOf(std::string_view bytes) { return PadToWidth(std::string(bytes), RecordLength); }
 
-// Bytes at a 1-based position of a record, as many as asked (blanks past its end).
-std::string at(std::string_view record, int position, int length) {
-    return PadToWidth(std::string(record.substr(std::min(record.size(), size_t(position - 1)))), length);
-}
-
 void place(std::string& record, int position, std::string_view bytes) {
     record.replace(size_t(position - 1), bytes.size(), bytes);
 }
@@ -33,7 +28,7 @@ void place(std::string& record, int position, std::string_view bytes) {
 ParameterHeader ParameterHeader::unpack(std::string_view record) {
     ParameterHeader h;
     h.divisionCount = UnpackInt16(record);
-    h.otherBytes = at(record, 3, RecordLength - 2);
+    h.otherBytes = BytesAt(record, 3, RecordLength - 2);
     return h;
 }
 
@@ -49,8 +44,8 @@ std::string CompanyRecord::pack() const { return recordOf(bytes); }
 
 FiscalYearRecord FiscalYearRecord::unpack(std::string_view record) {
     FiscalYearRecord y;
-    y.setMark = at(record, 1, 1);
-    for (int k = 1; k <= 12; ++k) y.periodEnd[k] = at(record, 2 + 6 * (k - 1), 6);
+    y.setMark = BytesAt(record, 1, 1);
+    for (int k = 1; k <= 12; ++k) y.periodEnd[k] = BytesAt(record, 2 + 6 * (k - 1), 6);
     return y;
 }
 
@@ -63,10 +58,10 @@ std::string FiscalYearRecord::pack() const {
 PostingControlRecord PostingControlRecord::unpack(std::string_view record) {
     PostingControlRecord c;
     c.otherBytes = recordOf(record);
-    c.setMark = at(record, 1, 1);
-    c.exchangeRate = UnpackSingle(at(record, 32, 4));
-    c.closingFlag = at(record, 36, 1);
-    c.closingDate = at(record, 37, 6);
+    c.setMark = BytesAt(record, 1, 1);
+    c.exchangeRate = UnpackSingle(BytesAt(record, 32, 4));
+    c.closingFlag = BytesAt(record, 36, 1);
+    c.closingDate = BytesAt(record, 37, 6);
     return c;
 }
 
@@ -81,13 +76,13 @@ std::string PostingControlRecord::pack() const {
 
 DivisionRecord DivisionRecord::unpack(std::string_view record) {
     DivisionRecord d;
-    d.divisionCode = at(record, 1, 2);
-    d.divisionName = at(record, 3, 29);
-    d.rate1 = UnpackSingle(at(record, 32, 4));
-    d.rate2 = UnpackSingle(at(record, 36, 4));
-    d.profitCentreCode = at(record, 40, 2);
-    d.profitCentreName = at(record, 42, 29);
-    d.unused = at(record, 71, 3);
+    d.divisionCode = BytesAt(record, 1, 2);
+    d.divisionName = BytesAt(record, 3, 29);
+    d.rate1 = UnpackSingle(BytesAt(record, 32, 4));
+    d.rate2 = UnpackSingle(BytesAt(record, 36, 4));
+    d.profitCentreCode = BytesAt(record, 40, 2);
+    d.profitCentreName = BytesAt(record, 42, 29);
+    d.unused = BytesAt(record, 71, 3);
     return d;
 }
 

@@ -284,20 +284,18 @@ Failure RecordFile::setLock(short type, off_t start, off_t len) {
     return setRangeLock(fd_, type, start, len, path_);
 }
 
-namespace {
-
-// Reads up to n bytes at off; what lies past the end of the file is left as it was.
-Failure readAt(int fd, char* dest, size_t n, off_t off, const std::string& path) {
+Failure readAt(int fd, char* dest, size_t n, off_t off, const std::string& path, size_t* got) {
     size_t done = 0;
     while (done < n) {
-        const ssize_t got = osCalls().pread(fd, dest + done, n - done, off + static_cast<off_t>(done));
-        if (got < 0) {
+        const ssize_t part = osCalls().pread(fd, dest + done, n - done, off + static_cast<off_t>(done));
+        if (part < 0) {
             if (errno == EINTR) continue;
             return failureFromErrno(errno, path);
         }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
+        if (part == 0) break;
+        done += static_cast<size_t>(part);
     }
+    if (got != nullptr) *got = done;
     return Failure::ok();
 }
 
@@ -314,8 +312,6 @@ Failure writeAt(int fd, const char* src, size_t n, off_t off, const std::string&
     }
     return Failure::ok();
 }
-
-}  // namespace
 
 Failure RecordFile::get(int64_t recordNumber, std::string& out) {
     if (!isOpen()) return notOpen(path_);

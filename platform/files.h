@@ -111,6 +111,13 @@ struct OsCalls {
 OsCalls& osCalls();
 void resetOsCalls();
 
+// Reads up to n bytes at off through the table, going on after interrupted and short reads;
+// what lies past the end of the file is left as it was, and `got` (when given) says how
+// many bytes were read.
+Failure readAt(int fd, char* dest, size_t n, off_t off, const std::string& path, size_t* got = nullptr);
+// Writes all n bytes at off through the table; a write that takes nothing fails with code 57.
+Failure writeAt(int fd, const char* src, size_t n, off_t off, const std::string& path);
+
 // ---------------------------------------------------------------------------------------
 // Record files
 

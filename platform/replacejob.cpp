@@ -133,17 +133,7 @@ bool looksLikePlan(const std::string& bytes) {
 }
 
 Failure writeAll(int fd, const std::string& bytes, const std::string& path) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = osCalls().pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return failureFromErrno(errno, path);
-        }
-        if (put == 0) return failure(code::OtherIo, path, "nothing was written");
-        done += static_cast<size_t>(put);
-    }
-    return Failure::ok();
+    return writeAt(fd, bytes.data(), bytes.size(), 0, path);
 }
 
 Failure readAll(int fd, std::string& bytes, const std::string& path) {
@@ -152,17 +142,9 @@ Failure readAll(int fd, std::string& bytes, const std::string& path) {
     if (osCalls().fstat(fd, &st) != 0) return failureFromErrno(errno, path);
     if (st.st_size > MaxRecordBytes) return failure(code::OtherIo, path, "not a replacement record");
     bytes.resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = osCalls().pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return failureFromErrno(errno, path);
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
+    size_t got = 0;
+    if (Failure f = readAt(fd, bytes.data(), bytes.size(), 0, path, &got)) return f;
+    bytes.resize(got);   // the file may have shrunk since fstat
     return Failure::ok();
 }
 

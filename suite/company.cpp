@@ -1,15 +1,8 @@
 #include "suite/company.h"
 
+#include "library/prelude.h"
+
 namespace suite {
-
-namespace {
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 CompanyDetails CompanyDetails::from(const library::CompanyRecord& record) {
     CompanyDetails details;
@@ -18,7 +11,7 @@ CompanyDetails CompanyDetails::from(const library::CompanyRecord& record) {
     bytes.resize(library::sysparam::RecordLength, ' ');
     if (bytes[1] != ' ') details.countryCode = std::string(1, bytes[1]);
     if (bytes[2] != ' ') details.jobCostingInstalled = std::string(1, bytes[2]);
-    details.companyName = trimRight(bytes.substr(22, CompanyNameWidth));
+    details.companyName = library::TrimRight(bytes.substr(22, CompanyNameWidth));
     return details;
 }
 

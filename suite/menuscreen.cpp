@@ -1,6 +1,5 @@
 #include "suite/menuscreen.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include "library/prelude.h"
@@ -14,11 +13,6 @@ using library::Workstation;
 namespace {
 
 constexpr int Right = 80;   // last column of the frame
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool isKey(const SharedState& state, const std::string& key, library::KeySlot slot) {
     return !state.keyCodes[slot].empty() && key == state.keyCodes[slot];
@@ -66,9 +60,9 @@ std::string statusText(const SharedState& state) {
 }  // namespace
 
 int ItemOfCode(const MenuPanel& panel, const std::string& code) {
-    const std::string wanted = upper(code);
+    const std::string wanted = library::UpperCase(code);
     for (size_t i = 0; i < panel.items.size(); ++i)
-        if (upper(panel.items[i].code) == wanted) return static_cast<int>(i);
+        if (library::UpperCase(panel.items[i].code) == wanted) return static_cast<int>(i);
     return -1;
 }
 
@@ -107,7 +101,7 @@ MenuEvent HandleMenuKey(Workstation& ws, MenuPanel& panel, const std::string& ke
     } else if (isBackspace(key)) {
         if (!panel.typed.empty()) panel.typed.pop_back();
     } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) > ' ' && static_cast<unsigned char>(key[0]) < 0x7F) {
-        if (static_cast<int>(panel.typed.size()) < CodeWidth) panel.typed += upper(key);
+        if (static_cast<int>(panel.typed.size()) < CodeWidth) panel.typed += library::UpperCase(key);
     } else {
         return MenuEvent::None;   // keys the menu has no use for
     }

@@ -5,20 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "library/prelude.h"
+
 namespace suite {
 
 namespace {
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 std::vector<std::string> splitColons(const std::string& line) {
     std::vector<std::string> parts;
@@ -165,9 +161,9 @@ bool VerifyPassword(const UserEntry& user, const std::string& password) {
 }
 
 const UserEntry* FindUser(const std::vector<UserEntry>& users, const std::string& name) {
-    const std::string wanted = upper(name);
+    const std::string wanted = library::UpperCase(name);
     for (const auto& user : users) {
-        if (upper(user.name) == wanted) return &user;
+        if (library::UpperCase(user.name) == wanted) return &user;
     }
     return nullptr;
 }

@@ -43,19 +43,6 @@ void writeIndexHeader(Workstation& ws, int file, int count) {
     ws.files.put(file, 1);
 }
 
-// Platform calls outside the file table go through the error handler the same way.
-template <class Op>
-void withErrorHandler(Workstation& ws, Op op) {
-    for (;;) {
-        const platform::Failure failure = op();
-        if (!failure) {
-            ws.errors.succeeded();
-            return;
-        }
-        ws.errors.handle(failure, 0);
-    }
-}
-
 // Record 1 of the master file with its live count set (the master may still be empty).
 void setMasterLiveCount(Workstation& ws, const MergeSettings& s, int liveCount) {
     const int master = s.masterFile;
@@ -145,7 +132,7 @@ void emptyOverflow(Workstation& ws, const MergeSettings& s) {
     }
     if (ws.files.lengthBytes(overflow) > 0) writeIndexHeader(ws, overflow, 0);
     platform::RecordFile& file = ws.files.file(overflow);
-    withErrorHandler(ws, [&] { return file.truncate(0); });
+    ws.errors.retry([&] { return file.truncate(0); });
 }
 
 }  // namespace
@@ -189,7 +176,7 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
     writeIndexHeader(ws, s.indexFile, newCount);
     // Entries left past the new count by the compaction go, so that the file holds its count.
     platform::RecordFile& index = ws.files.file(s.indexFile);
-    withErrorHandler(ws, [&] { return index.truncate(int64_t{newCount} + 1); });
+    ws.errors.retry([&] { return index.truncate(int64_t{newCount} + 1); });
 
     if (s.lockMasterWhole || s.locksHeld) {
         setMasterLiveCount(ws, s, newCount);

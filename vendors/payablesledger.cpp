@@ -6,24 +6,13 @@
 
 namespace vendors {
 
+using library::BytesAt;
 using library::PackDouble;
 using library::PackInt16;
 using library::PackSingle;
 using library::PadToWidth;
 
 namespace {
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    for (size_t i = 0; i < out.size() && start + i < record.size(); ++i) out[i] = record[start + i];
-    return out;
-}
 
 struct TypeNames {
     const char* longName;
@@ -71,7 +60,7 @@ std::string ledgerReportCode(int code) { return namesOf(code).reportCode; }
 std::string LedgerFileHeader::pack() const { return PadToWidth(PackInt16(recordCount), LedgerRecordLength); }
 
 LedgerFileHeader LedgerFileHeader::unpack(std::string_view record) {
-    return {library::UnpackInt16(bytesAt(record, 1, 2))};
+    return {library::UnpackInt16(BytesAt(record, 1, 2))};
 }
 
 std::string LedgerRecord::pack() const {
@@ -84,9 +73,9 @@ std::string LedgerRecord::pack() const {
     r += PadToWidth(currencyCode, 3);
     r += PadToWidth(entryDate, 6);
     r += PackInt16(entryType);
-    r += library::RightJustify(trimRight(documentNumber), 6);
+    r += library::RightJustify(library::TrimRight(documentNumber), 6);
     r += PadToWidth(purchaseOrder, 7);
-    r += library::RightJustify(trimRight(referenceNumber), 6);
+    r += library::RightJustify(library::TrimRight(referenceNumber), 6);
     r += PackDouble(amount);
     r += PackDouble(amount2);
     r += PadToWidth(comment, 30);
@@ -105,26 +94,26 @@ LedgerRecord LedgerRecord::unpack(std::string_view record) {
     using library::UnpackDouble;
     using library::UnpackInt16;
     LedgerRecord l;
-    l.vendorCode = bytesAt(record, 1, 6);
-    l.vendorCode2 = bytesAt(record, 7, 6);
-    l.division = bytesAt(record, 13, 2);
-    l.profitCentre = bytesAt(record, 15, 2);
-    l.currencyCode = bytesAt(record, 17, 3);
-    l.entryDate = bytesAt(record, 20, 6);
-    l.entryType = UnpackInt16(bytesAt(record, 26, 2));
-    l.documentNumber = bytesAt(record, 28, 6);
-    l.purchaseOrder = bytesAt(record, 34, 7);
-    l.referenceNumber = bytesAt(record, 41, 6);
-    l.amount = UnpackDouble(bytesAt(record, 47, 8));
-    l.amount2 = UnpackDouble(bytesAt(record, 55, 8));
-    l.comment = bytesAt(record, 63, 30);
-    l.reserved14 = bytesAt(record, 93, 3);
-    l.discountAmount = UnpackDouble(bytesAt(record, 96, 8));
-    l.nextRecord = UnpackInt16(bytesAt(record, 104, 2));
-    l.discountPercent = library::UnpackSingle(bytesAt(record, 106, 4));
-    l.discountDays = UnpackInt16(bytesAt(record, 110, 2));
-    l.netDays = UnpackInt16(bytesAt(record, 112, 2));
-    l.dueDayOfMonth = UnpackInt16(bytesAt(record, 114, 2));
+    l.vendorCode = BytesAt(record, 1, 6);
+    l.vendorCode2 = BytesAt(record, 7, 6);
+    l.division = BytesAt(record, 13, 2);
+    l.profitCentre = BytesAt(record, 15, 2);
+    l.currencyCode = BytesAt(record, 17, 3);
+    l.entryDate = BytesAt(record, 20, 6);
+    l.entryType = UnpackInt16(BytesAt(record, 26, 2));
+    l.documentNumber = BytesAt(record, 28, 6);
+    l.purchaseOrder = BytesAt(record, 34, 7);
+    l.referenceNumber = BytesAt(record, 41, 6);
+    l.amount = UnpackDouble(BytesAt(record, 47, 8));
+    l.amount2 = UnpackDouble(BytesAt(record, 55, 8));
+    l.comment = BytesAt(record, 63, 30);
+    l.reserved14 = BytesAt(record, 93, 3);
+    l.discountAmount = UnpackDouble(BytesAt(record, 96, 8));
+    l.nextRecord = UnpackInt16(BytesAt(record, 104, 2));
+    l.discountPercent = library::UnpackSingle(BytesAt(record, 106, 4));
+    l.discountDays = UnpackInt16(BytesAt(record, 110, 2));
+    l.netDays = UnpackInt16(BytesAt(record, 112, 2));
+    l.dueDayOfMonth = UnpackInt16(BytesAt(record, 114, 2));
     return l;
 }
 

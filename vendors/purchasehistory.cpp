@@ -5,17 +5,12 @@
 
 namespace vendors {
 
+using library::BytesAt;
+
 namespace {
 
 constexpr int FirstAmount = 13;   // byte of purchases[0]
 constexpr int AmountWidth = 8;
-
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    for (size_t i = 0; i < out.size() && start + i < record.size(); ++i) out[i] = record[start + i];
-    return out;
-}
 
 }  // namespace
 
@@ -24,7 +19,7 @@ std::string PurchaseHistoryHeader::pack() const {
 }
 
 PurchaseHistoryHeader PurchaseHistoryHeader::unpack(std::string_view record) {
-    return {library::UnpackInt16(bytesAt(record, 1, 2))};
+    return {library::UnpackInt16(BytesAt(record, 1, 2))};
 }
 
 std::string PurchaseHistoryRecord::pack() const {
@@ -35,10 +30,10 @@ std::string PurchaseHistoryRecord::pack() const {
 
 PurchaseHistoryRecord PurchaseHistoryRecord::unpack(std::string_view record) {
     PurchaseHistoryRecord p;
-    p.vendorCode = bytesAt(record, 1, 6);
-    p.vendorCode2 = bytesAt(record, 7, 6);
+    p.vendorCode = BytesAt(record, 1, 6);
+    p.vendorCode2 = BytesAt(record, 7, 6);
     for (size_t k = 0; k < p.purchases.size(); ++k)
-        p.purchases[k] = library::UnpackDouble(bytesAt(record, FirstAmount + AmountWidth * static_cast<int>(k), AmountWidth));
+        p.purchases[k] = library::UnpackDouble(BytesAt(record, FirstAmount + AmountWidth * static_cast<int>(k), AmountWidth));
     return p;
 }
 

@@ -19,6 +19,7 @@
 #include "library/windows.h"
 #include "vendors/indexmerge.h"
 #include "vendors/payablesledger.h"
+#include "vendors/vendorcodefield.h"
 #include "vendors/vendorfile.h"
 
 namespace vendors {
@@ -72,15 +73,6 @@ enum FormSlot {
 };
 using Form = std::array<std::string, FormLineCount>;
 
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 // A number as the form holds it: its text with a leading sign position (" 5", "-5", " .25").
 std::string numberValue(double value, int significantDigits = 15) {
     return (value < 0 ? "-" : " ") + library::PlainNumberText(std::fabs(value), significantDigits);
@@ -119,7 +111,7 @@ private:
     }
     void highlight();
     void normal();
-    void clearRow24(int column, int width) { ws_.screen.printAt(24, column, blanks(width)); }
+    void clearRow24(int column, int width) { ws_.screen.printAt(24, column, library::Blanks(width)); }
     std::string ask(const std::string& question, int colourSlot = 0);
     void tell(const std::string& message, int colourSlot = 0);
 
@@ -176,7 +168,7 @@ private:
     library::OverflowList overflow_;
     bool indexUnchanged_ = false;
 
-    std::string code_ = blanks(CodeWidth);
+    std::string code_ = library::Blanks(CodeWidth);
     Source source_ = Source::None;
     int entryRecord_ = 0;    // record number of the vendor's index or overflow entry
     int vendorRecord_ = 0;   // record number of the vendor in APVEND
@@ -290,14 +282,14 @@ void VendorUpdate::setUpCashVendorOnFirstUse() {
 
 bool VendorUpdate::askVendorCode() {
     isNew_ = false;
-    code_ = blanks(CodeWidth);
+    code_ = library::Blanks(CodeWidth);
     ws_.screen.printAt(24, 12, "Enter vendor code:        -");
     library::KeyedFieldState state;
     state.key = code_;
     library::SPSCROLL(ws_, vendorCodeField(), state);
     clearRow24(1, 79);
 
-    const std::string typed = trimRight(state.key);
+    const std::string typed = library::TrimRight(state.key);
     if (typed.empty() || typed == "END" || isKey(state.exitKey, library::keyExit) ||
         state.exitKey == platform::keyEscape)
         return false;
@@ -475,30 +467,10 @@ bool VendorUpdate::vendorFileFull(int vendorsCreated, int overflowCount) const {
 }
 
 library::KeyedField VendorUpdate::vendorCodeField() {
-    library::KeyedField f;
-    f.sources.keyLength = CodeWidth;
-    f.sources.fillerLength = 0;
-    f.sources.indexFile = VendorIndexFile;
-    f.sources.list = &overflow_;
-    f.sources.indexLow = 1;
-    f.sources.listLow = 1;
-    f.sources.indexHigh = indexCount_;
-    f.sources.listHigh = overflow_.count();
-    f.fieldRow = 24;
-    f.fieldColumn = 31;
-    f.textRow = 24;
-    f.textColumn = 40;
-    f.masterFile = VendorFileNumber;
-    f.textWidth = 30;
-    f.textOffset = CodeWidth;
-    f.clearWidth = CodeWidth;
-    f.upperCase = -1;
-    f.blankAccepted = -1;
+    library::KeyedField f =
+        VendorCodeField(VendorKeySources(VendorIndexFile, overflow_, indexCount_), VendorFileNumber, 24, 31, 24, 40);
     f.programCode = "VEDT";
-    f.windowIndexCount = indexCount_;
-    f.windowListCount = overflow_.count();
     f.window.headings = {"Vend", "Name", "", ""};
-    f.window.prompt = "Enter vendor code";
     return f;
 }
 
@@ -556,7 +528,7 @@ Form VendorUpdate::formFromRecord(const VendorRecord& v) const {
 
 Form VendorUpdate::newVendorForm() const {
     Form f;
-    for (int line = 0; line < FormLineCount; ++line) f[static_cast<size_t>(line)] = blanks(widthOf(line));
+    for (int line = 0; line < FormLineCount; ++line) f[static_cast<size_t>(line)] = library::Blanks(widthOf(line));
     for (int slot : {DiscountPercentSlot, DiscountDaysSlot, NetDaysSlot, DueDaySlot}) f[static_cast<size_t>(slot)] = " 0";
     f[CurrencySlot] = country_;
     return f;
@@ -596,14 +568,14 @@ void VendorUpdate::showVendorForm() {
     ws_.screen.printAt(15, ValueColumn, form_[CurrencySlot] == "C" ? "Canadian funds " : "U.S. funds     ");
     ws_.screen.printAt(16, ValueColumn, form_[AccountSlot]);
     ws_.screen.printAt(17, ValueColumn, form_[CommentSlot]);
-    if (!isBlank(form_[AccountSlot])) showAccountDescription(form_[AccountSlot], 16, DescriptionColumn);
+    if (!library::IsBlank(form_[AccountSlot])) showAccountDescription(form_[AccountSlot], 16, DescriptionColumn);
     if (hasTaxNumber()) ws_.screen.printAt(18, ValueColumn, form_[TaxSlot]);
 }
 
 void VendorUpdate::clearVendorForm() {
-    for (int row = 3; row <= 17; ++row) ws_.screen.printAt(row, ValueColumn, blanks(30));
-    ws_.screen.printAt(16, DescriptionColumn, blanks(30));
-    if (hasTaxNumber()) ws_.screen.printAt(18, ValueColumn, blanks(30));
+    for (int row = 3; row <= 17; ++row) ws_.screen.printAt(row, ValueColumn, library::Blanks(30));
+    ws_.screen.printAt(16, DescriptionColumn, library::Blanks(30));
+    if (hasTaxNumber()) ws_.screen.printAt(18, ValueColumn, library::Blanks(30));
 }
 
 bool VendorUpdate::findAccount(const std::string& account, std::string& description, std::string& type) {
@@ -715,7 +687,7 @@ std::string VendorUpdate::editNumber(Form& edit, int line) {
             if (library::FieldValue(edit[NetDaysSlot]) != 0) number = 0;
         }
         value = numberValue(number, line == DiscountPercentSlot ? 7 : 15);
-        if (number == 0) ws_.screen.printAt(l.row, ValueColumn, blanks(l.width));
+        if (number == 0) ws_.screen.printAt(l.row, ValueColumn, library::Blanks(l.width));
         return field.exitKey;
     }
 }
@@ -743,10 +715,10 @@ std::string VendorUpdate::editCurrency(Form& edit) {
 std::string VendorUpdate::editExpenseAccount(Form& edit) {
     std::string& value = edit[AccountSlot];
     const int keyLength = std::clamp<int>(ws_.state.accountNumberLength, 1, CodeWidth);
-    ws_.screen.printAt(16, DescriptionColumn, blanks(30));
+    ws_.screen.printAt(16, DescriptionColumn, library::Blanks(30));
     for (;;) {
-        ws_.screen.printAt(24, 20, "[" + blanks(30) + "]");
-        if (!isBlank(value)) showAccountDescription(value, 16, DescriptionColumn);
+        ws_.screen.printAt(24, 20, "[" + library::Blanks(30) + "]");
+        if (!library::IsBlank(value)) showAccountDescription(value, 16, DescriptionColumn);
         accountIndexCount_ = ws_.files.readCount(AccountIndexFile);
         library::KeyedFieldState state;
         state.key = PadToWidth(value, CodeWidth).substr(0, static_cast<size_t>(keyLength));
@@ -765,7 +737,7 @@ std::string VendorUpdate::editExpenseAccount(Form& edit) {
                 ws_.screen.printAt(16, DescriptionColumn, account.bytesAt(7, 30));
                 accepted = true;
             }
-        } else if (isBlank(value)) {
+        } else if (library::IsBlank(value)) {
             accepted = true;
         }
         clearRow24(1, 79);

@@ -5,6 +5,7 @@
 
 namespace vendors {
 
+using library::BytesAt;
 using library::PackDouble;
 using library::PackInt16;
 using library::PackInt32;
@@ -15,24 +16,6 @@ namespace {
 
 const std::string FourBlanks(4, ' ');
 
-// Bytes position..position+length-1 (1-based) of a record; a short record reads as blanks.
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    for (size_t i = 0; i < out.size() && start + i < record.size(); ++i) out[i] = record[start + i];
-    return out;
-}
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-std::string trimLeft(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -41,7 +24,7 @@ std::string trimLeft(const std::string& text) {
 std::string ChequeNumberSlot::pack() const { return lastNumber ? PackSingle(*lastNumber) : FourBlanks; }
 
 ChequeNumberSlot ChequeNumberSlot::unpack(std::string_view bytes) {
-    const std::string four = bytesAt(bytes, 1, 4);
+    const std::string four = BytesAt(bytes, 1, 4);
     if (four == FourBlanks) return {};
     return {library::UnpackSingle(four)};
 }
@@ -55,10 +38,10 @@ std::string VendorFileHeader::pack() const {
 
 VendorFileHeader VendorFileHeader::unpack(std::string_view record) {
     VendorFileHeader h;
-    h.vendorsCreated = library::UnpackInt16(bytesAt(record, 1, 2));
-    h.activeVendors = library::UnpackInt16(bytesAt(record, 3, 2));
-    for (int bank = 1; bank <= 4; ++bank) h.lastChequeNumber(bank) = ChequeNumberSlot::unpack(bytesAt(record, 4 * bank + 1, 4));
-    h.unused = bytesAt(record, 21, VendorRecordLength - 20);
+    h.vendorsCreated = library::UnpackInt16(BytesAt(record, 1, 2));
+    h.activeVendors = library::UnpackInt16(BytesAt(record, 3, 2));
+    for (int bank = 1; bank <= 4; ++bank) h.lastChequeNumber(bank) = ChequeNumberSlot::unpack(BytesAt(record, 4 * bank + 1, 4));
+    h.unused = BytesAt(record, 21, VendorRecordLength - 20);
     return h;
 }
 
@@ -74,7 +57,7 @@ std::string VendorRecord::pack() const {
     r += PadToWidth(addressLine2, 30);
     r += PadToWidth(addressLine3, 30);
     r += PadToWidth(postalCode, 14);
-    r += library::RightJustify(trimRight(telephone), 14);
+    r += library::RightJustify(library::TrimRight(telephone), 14);
     r += PadToWidth(contactName, 30);
     r += PackSingle(discountPercent);
     r += PackInt16(discountDays);
@@ -103,31 +86,31 @@ VendorRecord VendorRecord::unpack(std::string_view record) {
     using library::UnpackInt32;
     using library::UnpackSingle;
     VendorRecord v;
-    v.vendorCode = bytesAt(record, 1, 6);
-    v.vendorName = bytesAt(record, 7, 30);
-    v.addressLine1 = bytesAt(record, 37, 30);
-    v.addressLine2 = bytesAt(record, 67, 30);
-    v.addressLine3 = bytesAt(record, 97, 30);
-    v.postalCode = bytesAt(record, 127, 14);
-    v.telephone = bytesAt(record, 141, 14);
-    v.contactName = bytesAt(record, 155, 30);
-    v.discountPercent = UnpackSingle(bytesAt(record, 185, 4));
-    v.discountDays = UnpackInt16(bytesAt(record, 189, 2));
-    v.netDays = UnpackInt16(bytesAt(record, 191, 2));
-    v.dueDayOfMonth = UnpackInt16(bytesAt(record, 193, 2));
-    v.currencyCode = bytesAt(record, 195, 1);
-    v.comment = bytesAt(record, 196, 30);
-    v.balanceOwing = UnpackDouble(bytesAt(record, 226, 8));
-    v.firstLedgerRecord = UnpackInt16(bytesAt(record, 234, 2));
-    v.purchaseRecordLastYear = UnpackInt16(bytesAt(record, 236, 2));
-    v.purchaseRecordThisYear = UnpackInt16(bytesAt(record, 238, 2));
-    v.purchaseRecordNextYear = UnpackInt16(bytesAt(record, 240, 2));
-    v.expenseAccount = bytesAt(record, 242, 6);
-    v.faxNumber = bytesAt(record, 248, 14);
-    v.purchaseOrderLink = UnpackInt16(bytesAt(record, 262, 2));
-    v.reserved23 = UnpackInt16(bytesAt(record, 264, 2));
-    v.reserved24 = UnpackInt32(bytesAt(record, 266, 4));
-    v.reserved25 = UnpackInt32(bytesAt(record, 270, 4));
+    v.vendorCode = BytesAt(record, 1, 6);
+    v.vendorName = BytesAt(record, 7, 30);
+    v.addressLine1 = BytesAt(record, 37, 30);
+    v.addressLine2 = BytesAt(record, 67, 30);
+    v.addressLine3 = BytesAt(record, 97, 30);
+    v.postalCode = BytesAt(record, 127, 14);
+    v.telephone = BytesAt(record, 141, 14);
+    v.contactName = BytesAt(record, 155, 30);
+    v.discountPercent = UnpackSingle(BytesAt(record, 185, 4));
+    v.discountDays = UnpackInt16(BytesAt(record, 189, 2));
+    v.netDays = UnpackInt16(BytesAt(record, 191, 2));
+    v.dueDayOfMonth = UnpackInt16(BytesAt(record, 193, 2));
+    v.currencyCode = BytesAt(record, 195, 1);
+    v.comment = BytesAt(record, 196, 30);
+    v.balanceOwing = UnpackDouble(BytesAt(record, 226, 8));
+    v.firstLedgerRecord = UnpackInt16(BytesAt(record, 234, 2));
+    v.purchaseRecordLastYear = UnpackInt16(BytesAt(record, 236, 2));
+    v.purchaseRecordThisYear = UnpackInt16(BytesAt(record, 238, 2));
+    v.purchaseRecordNextYear = UnpackInt16(BytesAt(record, 240, 2));
+    v.expenseAccount = BytesAt(record, 242, 6);
+    v.faxNumber = BytesAt(record, 248, 14);
+    v.purchaseOrderLink = UnpackInt16(BytesAt(record, 262, 2));
+    v.reserved23 = UnpackInt16(BytesAt(record, 264, 2));
+    v.reserved24 = UnpackInt32(BytesAt(record, 266, 4));
+    v.reserved25 = UnpackInt32(BytesAt(record, 270, 4));
     return v;
 }
 
@@ -151,9 +134,9 @@ std::string VendorRecord::taxNumber(const std::string& countryCode) const {
 
 void VendorRecord::setComment(const std::string& countryCode, const std::string& text, const std::string& tax) {
     if (hasTaxNumber(countryCode))
-        comment = PadToWidth(trimLeft(text), 20) + PadToWidth(tax, 10);
+        comment = PadToWidth(library::TrimLeft(text), 20) + PadToWidth(tax, 10);
     else
-        comment = PadToWidth(trimLeft(text), 30);
+        comment = PadToWidth(library::TrimLeft(text), 30);
 }
 
 }  // namespace vendors

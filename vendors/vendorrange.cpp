@@ -8,6 +8,7 @@
 #include "library/messages.h"
 #include "library/prelude.h"
 #include "library/windowdraw.h"
+#include "vendors/vendorcodefield.h"
 
 namespace vendors {
 
@@ -19,15 +20,6 @@ constexpr int CodeWidth = 6;
 constexpr int NameRow = 20;          // the vendor's name, in its bracket, while a code is asked
 constexpr int BracketColumn = 25;
 
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 bool isLive(const VendorRecord& v) { return v.vendorCode != DeletedVendorCode; }
 
 void showHint(Workstation& ws, const std::string& hint) {
@@ -37,28 +29,14 @@ void showHint(Workstation& ws, const std::string& hint) {
 
 void showOnStepRow(Workstation& ws, int row, const std::string& text) {
     library::draw::normalColours(ws);
-    ws.screen.printAt(row, 5, blanks(70));
+    ws.screen.printAt(row, 5, library::Blanks(70));
     ws.screen.printAt(row, 5, text);
 }
 
 library::KeyedField codeField(const Workstation& ws, const VendorSources& sources, const VendorStep& step) {
-    library::KeyedField f;
-    f.sources = sources.walkSources();
-    f.fieldRow = step.row;
-    f.fieldColumn = step.answerColumn;
-    f.textRow = NameRow;
-    f.textColumn = BracketColumn + 1;
-    f.masterFile = sources.vendorFile;
-    f.textWidth = 30;
-    f.textOffset = CodeWidth;
-    f.clearWidth = CodeWidth;
-    f.upperCase = -1;
-    f.blankAccepted = -1;
+    library::KeyedField f = VendorCodeField(sources.walkSources(), sources.vendorFile, step.row, step.answerColumn,
+                                            NameRow, BracketColumn + 1);
     f.programCode = ws.programCode;
-    f.windowIndexCount = sources.indexCount;
-    f.windowListCount = sources.overflow.count();
-    f.window.headings = {"Code", "Description", "", ""};
-    f.window.prompt = "Enter vendor code";
     return f;
 }
 
@@ -79,7 +57,7 @@ FieldOutcome runVendorField(Workstation& ws, const VendorSources& sources, const
                             const std::string& hint, const std::string& preset, Choose choose) {
     showOnStepRow(ws, step.row, step.prompt + (step.questionMark ? "?" : ""));
     showHint(ws, hint);
-    ws.screen.printAt(NameRow, BracketColumn, "[" + blanks(30) + "]");
+    ws.screen.printAt(NameRow, BracketColumn, "[" + library::Blanks(30) + "]");
     const library::KeyedField field = codeField(ws, sources, step);
     FieldOutcome outcome;
     for (;;) {
@@ -94,11 +72,11 @@ FieldOutcome runVendorField(Workstation& ws, const VendorSources& sources, const
         if (choose(state)) break;
     }
     library::draw::normalColours(ws);
-    ws.screen.printAt(NameRow, BracketColumn, blanks(32));
+    ws.screen.printAt(NameRow, BracketColumn, library::Blanks(32));
     return outcome;
 }
 
-void endStep(Workstation& ws) { ws.screen.printAt(24, 1, blanks(79)); }
+void endStep(Workstation& ws) { ws.screen.printAt(24, 1, library::Blanks(79)); }
 
 void tellEmptyVendorFile(Workstation& ws) {
     library::SPSPACE(ws, "The vendor file is empty.", 24, ws.state.colours[library::messageColour]);
@@ -119,18 +97,7 @@ void VendorSources::open(Workstation& ws) {
     if (overflowCount > 0) library::SPREADOV(ws, CodeWidth, 0, overflowFile, overflowCount, overflow);
 }
 
-library::KeySources VendorSources::walkSources() const {
-    library::KeySources s;
-    s.keyLength = CodeWidth;
-    s.fillerLength = 0;
-    s.indexFile = indexFile;
-    s.list = &overflow;
-    s.indexLow = 1;
-    s.listLow = 1;
-    s.indexHigh = indexCount;
-    s.listHigh = overflow.count();
-    return s;
-}
+library::KeySources VendorSources::walkSources() const { return VendorKeySources(indexFile, overflow, indexCount); }
 
 VendorRecord VendorSources::read(Workstation& ws, int record) const {
     ws.files.get(vendorFile, record);
@@ -146,7 +113,7 @@ std::string AskStartVendor(Workstation& ws, const VendorSources& sources, const 
     const FieldOutcome outcome = runVendorField(
         ws, sources, step, "Clear any entry, press <enter> " "for the first vendor on file.", "",
         [&](const library::KeyedFieldState& state) {
-            if (isBlank(state.key)) {
+            if (library::IsBlank(state.key)) {
                 // The first live vendor in key order.
                 library::KeyedFieldState walk;
                 const library::KeySources keys = sources.walkSources();
@@ -179,7 +146,7 @@ std::string AskStartVendor(Workstation& ws, const VendorSources& sources, const 
             return true;
         });
     if (outcome.exited) cancelled = true;
-    if (taken) showOnStepRow(ws, step.row, step.takenText + trimRight(range.startCode) + "'.");
+    if (taken) showOnStepRow(ws, step.row, step.takenText + library::TrimRight(range.startCode) + "'.");
     endStep(ws);
     return outcome.exitKey;
 }
@@ -191,7 +158,7 @@ std::string AskStopVendor(Workstation& ws, const VendorSources& sources, const V
     const FieldOutcome outcome = runVendorField(
         ws, sources, step, "Clear any entry, press <enter> " "for the last vendor on file.", preset,
         [&](const library::KeyedFieldState& state) {
-            if (isBlank(state.key)) {
+            if (library::IsBlank(state.key)) {
                 // The last live vendor not below the start, walking back from the end. Once
                 // the keys are below the start nothing further back can qualify.
                 const library::KeySources keys = sources.walkSources();
@@ -220,7 +187,7 @@ std::string AskStopVendor(Workstation& ws, const VendorSources& sources, const V
             return true;
         });
     if (outcome.exited) cancelled = true;
-    if (taken) showOnStepRow(ws, step.row, step.takenText + trimRight(range.stopCode) + "'.");
+    if (taken) showOnStepRow(ws, step.row, step.takenText + library::TrimRight(range.stopCode) + "'.");
     endStep(ws);
     return outcome.exitKey;
 }

@@ -37,13 +37,6 @@ constexpr int DiscountFirstFreeColumn = TextColumn + 30 + 1;
 const std::vector<std::string> Prompts = {"", "Please specify vendor code to start", "",
                                           "Please specify vendor code to stop"};
 
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 std::string number3(int value) { return library::RightJustify(std::to_string(value), 3); }
 
 // The program's state for one run.
@@ -143,7 +136,7 @@ std::string VendorListing::runStep(int step) {
 void VendorListing::printVendorListing() {
     page_ = 0;
     line_ = 0;
-    headingText_ = trimRight(ws_.state.companyName);
+    headingText_ = library::TrimRight(ws_.state.companyName);
 
     library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, -1);
     library::SPREADY(ws_, 1, -1, -1, 20);
@@ -198,10 +191,10 @@ void VendorListing::printVendorBlock(const VendorRecord& v) {
 
     std::vector<std::string> text = {PadToWidth(v.vendorName, 30)};
     for (const std::string* address : {&v.addressLine1, &v.addressLine2, &v.addressLine3})
-        if (!isBlank(*address)) text.push_back(PadToWidth(*address, 30));
-    if (!isBlank(v.postalCode) || !isBlank(v.telephone))
+        if (!library::IsBlank(*address)) text.push_back(PadToWidth(*address, 30));
+    if (!library::IsBlank(v.postalCode) || !library::IsBlank(v.telephone))
         text.push_back(PadToWidth(v.postalCode, 14) + "  " + PadToWidth(v.telephone, 14));
-    if (!isBlank(v.expenseAccount) || !isBlank(v.faxNumber))
+    if (!library::IsBlank(v.expenseAccount) || !library::IsBlank(v.faxNumber))
         text.push_back("GL  " + PadToWidth(v.expenseAccount, 6) + " Fax #" + PadToWidth(v.faxNumber, 14));
     const int n = static_cast<int>(text.size());
 
@@ -221,15 +214,15 @@ void VendorListing::printVendorBlock(const VendorRecord& v) {
                                 .at(DiscountDaysColumn, number3(v.discountDays))
                                 .at(NetDaysColumn, number3(v.netDays))
                                 .at(DueDayColumn, number3(v.dueDayOfMonth))
-                                .at(ContactColumn, trimRight(v.contactName))
+                                .at(ContactColumn, library::TrimRight(v.contactName))
                                 .text());
     library::PrintLine(ws_, PrintedLine()
                                 .at(TextColumn, n > 1 ? text[1] : "")
-                                .at(ContactColumn, trimRight(taxCountry ? comment.substr(0, 20) : comment))
+                                .at(ContactColumn, library::TrimRight(taxCountry ? comment.substr(0, 20) : comment))
                                 .text());
     PrintedLine third;
     third.at(TextColumn, n > 2 ? text[2] : "");
-    if (taxCountry) third.at(ContactColumn, trimRight(comment.substr(20, 10)));
+    if (taxCountry) third.at(ContactColumn, library::TrimRight(comment.substr(20, 10)));
     library::PrintLine(ws_, third.text());
     for (int i = 3; i < n; ++i) library::PrintLine(ws_, PrintedLine().at(TextColumn, text[static_cast<size_t>(i)]).text());
     library::PrintLine(ws_);

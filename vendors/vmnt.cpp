@@ -166,15 +166,21 @@ void PayablesUtilities::loadSystemParameters() {
 }
 
 void PayablesUtilities::openDataFiles() {
-    library::OpenVendorIndex(ws_, VendorIndexFile);
-    library::OpenVendorOverflow(ws_, VendorOverflowFile);
-    library::OpenVendorFile(ws_, VendorFileNumber);
-    library::OpenLedgerFile(ws_, LedgerFileNumber);
+    openVendorFiles(true);
     const std::string& suffix = ws_.state.workFileSuffix;
     ws_.files.open(GroupWorkFile, ws_.hostPath(library::WorkFileName(ws_.state, std::string(GroupWorkCode) + suffix)),
                    DocumentGroupRecord::Length);
     ws_.files.open(HeadWorkFile, ws_.hostPath(library::WorkFileName(ws_.state, std::string(HeadWorkCode) + suffix)),
                    VendorHeadRecord::Length);
+}
+
+// Opened again after a job that replaced or emptied them, so that the numbers read the
+// files as they are now.
+void PayablesUtilities::openVendorFiles(bool withLedger) {
+    library::OpenVendorIndex(ws_, VendorIndexFile);
+    library::OpenVendorOverflow(ws_, VendorOverflowFile);
+    library::OpenVendorFile(ws_, VendorFileNumber);
+    if (withLedger) library::OpenLedgerFile(ws_, LedgerFileNumber);
 }
 
 void PayablesUtilities::loadOverflowList() {
@@ -309,22 +315,12 @@ void PayablesUtilities::mergeWaitingOverflow() {
 }
 
 void PayablesUtilities::beginReplacement(platform::ReplaceJob& job) {
-    for (;;) {
-        const platform::Failure failure = job.begin();
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return job.begin(); });
 }
 
 // Waits (through the error handler) while another workstation has one of the files open.
 void PayablesUtilities::commitReplacement(platform::ReplaceJob& job) {
-    for (;;) {
-        const platform::Failure failure = job.commit();
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return job.commit(); });
 }
 
 // Records first .. first + count - 1 in one sequential read.
@@ -332,12 +328,7 @@ std::string PayablesUtilities::readRecords(int fileNumber, int first, int count)
     const int length = ws_.files.file(fileNumber).recordLength();
     std::string bytes(static_cast<size_t>(std::max(count, 0)) * static_cast<size_t>(length), ' ');
     if (count <= 0) return bytes;
-    for (;;) {
-        const platform::Failure failure = ws_.files.file(fileNumber).getBlock(first, count, bytes.data());
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return ws_.files.file(fileNumber).getBlock(first, count, bytes.data()); });
     return bytes;
 }
 

@@ -250,10 +250,7 @@ void PayablesUtilities::rebuildLedger(const std::string& cutoffDate) {
     ws_.files.unlock(LedgerFileNumber);
     ws_.files.unlock(VendorFileNumber);
     unlockVendorKeys();
-    library::OpenVendorIndex(ws_, VendorIndexFile);
-    library::OpenVendorOverflow(ws_, VendorOverflowFile);
-    library::OpenVendorFile(ws_, VendorFileNumber);
-    library::OpenLedgerFile(ws_, LedgerFileNumber);
+    openVendorFiles(true);
     readCounts();
 }
 

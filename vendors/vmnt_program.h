@@ -40,6 +40,7 @@ private:
     bool findAccount(const std::string& account, std::string& description);
     void loadSystemParameters();
     void openDataFiles();
+    void openVendorFiles(bool withLedger);
     void loadOverflowList();
     void readCounts();
 

@@ -89,9 +89,7 @@ void PayablesUtilities::RemoveDeletedVendors() {
 
     ws_.files.unlock(VendorFileNumber);
     unlockVendorKeys();
-    library::OpenVendorIndex(ws_, VendorIndexFile);
-    library::OpenVendorOverflow(ws_, VendorOverflowFile);
-    library::OpenVendorFile(ws_, VendorFileNumber);
+    openVendorFiles(false);
     readCounts();
     overflow_.clear();
 

@@ -5,23 +5,10 @@
 #include "library/messages.h"
 #include "library/prelude.h"
 #include "library/sysparam.h"
+#include "vendors/vendorcodefield.h"
 #include "vendors/vmnt_program.h"
 
 namespace vendors::vmnt {
-
-namespace {
-
-std::string trimLeft(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 // =======================================================================================
 // Reset key vendor amounts to zero
@@ -77,12 +64,7 @@ void PayablesUtilities::ZeroKeyVendorAmounts() {
     // fall between the last vendor written and the empty ledger.
     if (yes[LedgerDetail]) {
         platform::RecordFile& ledger = ws_.files.file(LedgerFileNumber);
-        for (;;) {
-            const platform::Failure failure = ledger.truncate(0);
-            if (!failure) break;
-            ws_.errors.handle(failure, 0);
-        }
-        ws_.errors.succeeded();
+        ws_.errors.retry([&] { return ledger.truncate(0); });
     }
     // The files the links pointed into go before the vendor file is let go as well.
     if (yes[PurchaseOrders]) {
@@ -99,10 +81,7 @@ void PayablesUtilities::ZeroKeyVendorAmounts() {
     if (yes[LedgerDetail]) ws_.files.unlock(LedgerFileNumber);
     ws_.files.unlock(VendorFileNumber);
     unlockVendorKeys();
-    library::OpenVendorIndex(ws_, VendorIndexFile);
-    library::OpenVendorOverflow(ws_, VendorOverflowFile);
-    library::OpenVendorFile(ws_, VendorFileNumber);
-    library::OpenLedgerFile(ws_, LedgerFileNumber);
+    openVendorFiles(true);
     readCounts();
     for (int beep = 0; beep < 5; ++beep) ws_.screen.beep();
 }
@@ -123,29 +102,8 @@ void PayablesUtilities::ZeroOneVendorBalance() {
         for (int beep = 0; beep < 5; ++beep) ws_.screen.beep();
     };
 
-    library::KeyedField field;
-    field.sources.keyLength = 6;
-    field.sources.fillerLength = 0;
-    field.sources.indexFile = VendorIndexFile;
-    field.sources.list = &overflow_;
-    field.sources.indexLow = 1;
-    field.sources.listLow = 1;
-    field.sources.indexHigh = indexCount_;
-    field.sources.listHigh = overflow_.count();
-    field.fieldRow = 12;
-    field.fieldColumn = 32;
-    field.textRow = 12;
-    field.textColumn = 41;
-    field.masterFile = VendorFileNumber;
-    field.textWidth = 30;
-    field.textOffset = 6;
-    field.clearWidth = 6;
-    field.upperCase = -1;
-    field.blankAccepted = -1;
-    field.windowIndexCount = indexCount_;
-    field.windowListCount = overflow_.count();
-    field.window.headings = {"Code", "Description", "", ""};
-    field.window.prompt = "Enter vendor code";
+    const library::KeyedField field =
+        VendorCodeField(VendorKeySources(VendorIndexFile, overflow_, indexCount_), VendorFileNumber, 12, 32, 12, 41);
 
     std::string code;
     int vendorRecord = 0;
@@ -153,8 +111,8 @@ void PayablesUtilities::ZeroOneVendorBalance() {
         library::KeyedFieldState state;
         state.key = std::string(6, ' ');
         library::SPSCROLL(ws_, field, state);
-        code = library::PadToWidth(trimLeft(state.key), 6);
-        if (isExitKey(state.exitKey) || trimRight(code) == "END") return finish();
+        code = library::PadToWidth(library::TrimLeft(state.key), 6);
+        if (isExitKey(state.exitKey) || library::TrimRight(code) == "END") return finish();
         if (state.exitKey.empty() && (state.fromIndex || state.fromList) && state.pointer > 0) {
             vendorRecord = state.pointer;
             break;

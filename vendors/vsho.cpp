@@ -25,6 +25,7 @@
 #include "vendors/ledgerdisplay.h"
 #include "vendors/payablesledger.h"
 #include "vendors/purchasehistory.h"
+#include "vendors/vendorcodefield.h"
 
 namespace vendors {
 
@@ -55,9 +56,6 @@ constexpr std::array<int, 9> GridWidths = {0, 8, 14, 2, 6, 10, 6, 12, 12};
 constexpr int DebitColumn = 54;
 constexpr int CreditColumn = 67;
 const std::string AmountMask = "#,###,###.##";
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // A number in its shortest decimal form, without sign or blanks: 2, 2.5, .5.
 std::string shortNumber(double value, int significantDigits) {
@@ -104,10 +102,12 @@ private:
     void drawLedgerGrid();
     bool enterLedgerStartDate();
     bool enterLedgerEndDate();
+    bool enterLedgerDate(int column, library::DateField& field);
     bool showLedgerLine(const LedgerRecord& line);
     bool showGroupTotal(double balance);
     bool ledgerPageBreak();
     void clearLedgerGridBody();
+    void blankGridRow(int row, bool highlighted);
     void showLedgerGrandTotal(double total);
     void printLedgerAmount(int row, double value, int debitColumn, int creditColumn, const std::string& mask);
 
@@ -239,7 +239,7 @@ bool VendorInquiry::hasVendors() {
 
 void VendorInquiry::inquiryLoop() {
     drawVendorScreen();
-    std::string code = blanks(CodeWidth);
+    std::string code = library::Blanks(CodeWidth);
     for (;;) {
         library::KeyedFieldState state;
         state.key = code;
@@ -248,7 +248,7 @@ void VendorInquiry::inquiryLoop() {
 
         if (isExit(state.exitKey)) return;
         if (isKey(state.exitKey, library::keyPageDown)) {
-            if (isBlank(code) || state.pointer <= 0) continue;
+            if (library::IsBlank(code) || state.pointer <= 0) continue;
             takeVendor(state.pointer);
             if (vendor_.firstLedgerRecord == 0) {
                 message("Vendor has no ledger detail.");
@@ -257,10 +257,10 @@ void VendorInquiry::inquiryLoop() {
             showLedgerDetail();
             if (printReport_) return;
             drawVendorScreen();
-            code = blanks(CodeWidth);
+            code = library::Blanks(CodeWidth);
             continue;
         }
-        if (isBlank(code)) {
+        if (library::IsBlank(code)) {
             if (takeFirstVendor(code)) showVendorDetail();
             continue;
         }
@@ -295,7 +295,7 @@ void VendorInquiry::leave() {
 // The vendor screen
 
 void VendorInquiry::centredOnRow24(const std::string& text) {
-    ws_.screen.printAt(24, 1, blanks(79));
+    ws_.screen.printAt(24, 1, library::Blanks(79));
     ws_.screen.printAt(24, 1, library::CentreText(ws_, text));
     normal();
 }
@@ -345,30 +345,8 @@ void VendorInquiry::drawVendorScreen() {
 }
 
 library::KeyedField VendorInquiry::vendorCodeField() const {
-    library::KeyedField f;
-    f.sources.keyLength = CodeWidth;
-    f.sources.fillerLength = 0;
-    f.sources.indexFile = IndexFile;
-    f.sources.list = &overflow_;
-    f.sources.indexLow = 1;
-    f.sources.listLow = 1;
-    f.sources.indexHigh = indexCount_;
-    f.sources.listHigh = overflow_.count();
-    f.fieldRow = 23;
-    f.fieldColumn = 31;
-    f.textRow = 23;
-    f.textColumn = 40;
-    f.masterFile = VendorFile;
-    f.textWidth = 30;
-    f.textOffset = CodeWidth;
-    f.clearWidth = CodeWidth;
-    f.upperCase = -1;
-    f.blankAccepted = -1;
+    library::KeyedField f = VendorCodeField(VendorKeySources(IndexFile, overflow_, indexCount_), VendorFile, 23, 31, 23, 40);
     f.programCode = "VSHO";
-    f.windowIndexCount = indexCount_;
-    f.windowListCount = overflow_.count();
-    f.window.headings = {"Code", "Description", "", ""};
-    f.window.prompt = "Enter vendor code";
     return f;
 }
 
@@ -504,16 +482,21 @@ void VendorInquiry::drawLedgerGrid() {
     normal();
 }
 
+// One date of the range on row 23, starting from field.date; false on the exit key.
+bool VendorInquiry::enterLedgerDate(int column, library::DateField& field) {
+    field.row = 23;
+    field.column = column;
+    field.exitKeys = -1;
+    field.mode = library::DateMustExist;
+    library::SPDATE(ws_, field);
+    return !isExit(field.exitKey);
+}
+
 bool VendorInquiry::enterLedgerStartDate() {
     for (;;) {
         library::DateField field;
-        field.row = 23;
-        field.column = 39;
-        field.exitKeys = -1;
-        field.mode = library::DateMustExist;
         field.date = startDate_;
-        library::SPDATE(ws_, field);
-        if (isExit(field.exitKey)) return false;
+        if (!enterLedgerDate(39, field)) return false;
         const int period = ws_.state.lastDatePeriod;
         if (period < 13 && !years_.set[1]) {
             ws_.screen.beep();
@@ -535,13 +518,8 @@ bool VendorInquiry::enterLedgerStartDate() {
 bool VendorInquiry::enterLedgerEndDate() {
     for (;;) {
         library::DateField field;
-        field.row = 23;
-        field.column = 52;
-        field.exitKeys = -1;
-        field.mode = library::DateMustExist;
         field.date = endDate_;
-        library::SPDATE(ws_, field);
-        if (isExit(field.exitKey)) return false;
+        if (!enterLedgerDate(52, field)) return false;
         if (field.date < startDate_) {
             ws_.screen.beep();
             message("Must be later or same as starting date.");
@@ -570,17 +548,7 @@ bool VendorInquiry::showLedgerLine(const LedgerRecord& line) {
 
 bool VendorInquiry::showGroupTotal(double balance) {
     if (!ledgerPageBreak()) return false;
-    int column = 2;
-    for (int i = 1; i <= 8; ++i) {
-        highlight();
-        ws_.screen.printAt(row_, column, blanks(GridWidths[static_cast<size_t>(i)]));
-        column += GridWidths[static_cast<size_t>(i)];
-        if (i < 8) {
-            ws_.screen.setColour(colour(library::frameColour), colour(library::backgroundColour));
-            ws_.screen.printAt(row_, column, library::draw::box(ws_, 19));
-        }
-        ++column;
-    }
+    blankGridRow(row_, true);
     highlight();
     printLedgerAmount(row_, library::RoundReal(balance, 2), DebitColumn, CreditColumn, AmountMask);
     normal();
@@ -618,25 +586,32 @@ bool VendorInquiry::ledgerPageBreak() {
         ws_.screen.printAt(1, headerColumns_[2], library::FormatWithMask(page_, "###"));
     }
     normal();
-    ws_.screen.printAt(24, 5, blanks(74));
+    ws_.screen.printAt(24, 5, library::Blanks(74));
     return !stopped;
 }
 
 void VendorInquiry::clearLedgerGridBody() {
-    for (int row = FirstBodyRow; row <= LastBodyRow; ++row) {
-        int column = 2;
-        for (int i = 1; i <= 8; ++i) {
-            normal();
-            ws_.screen.printAt(row, column, blanks(GridWidths[static_cast<size_t>(i)]));
-            column += GridWidths[static_cast<size_t>(i)];
-            if (i < 8) {
-                ws_.screen.setColour(colour(library::frameColour), colour(library::backgroundColour));
-                ws_.screen.printAt(row, column, library::draw::box(ws_, 19));
-            }
-            ++column;
-        }
-    }
+    for (int row = FirstBodyRow; row <= LastBodyRow; ++row) blankGridRow(row, false);
     normal();
+}
+
+// The eight cells of a grid row blanked in the highlight or the normal colours, the frame's
+// dividers between them kept.
+void VendorInquiry::blankGridRow(int row, bool highlighted) {
+    int column = 2;
+    for (int i = 1; i <= 8; ++i) {
+        if (highlighted)
+            highlight();
+        else
+            normal();
+        ws_.screen.printAt(row, column, library::Blanks(GridWidths[static_cast<size_t>(i)]));
+        column += GridWidths[static_cast<size_t>(i)];
+        if (i < 8) {
+            ws_.screen.setColour(colour(library::frameColour), colour(library::backgroundColour));
+            ws_.screen.printAt(row, column, library::draw::box(ws_, 19));
+        }
+        ++column;
+    }
 }
 
 void VendorInquiry::showLedgerGrandTotal(double total) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,6 @@ const std::vector<std::string> Prompts = {"",
                                           "Please specify vendor code to stop",
                                           "",
                                           "Please specify if attention fields are to be printed"};
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), ' '); }
-
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 // The lines of one row of labels being built: label k (0-based) and its lines 1..6.
 struct LabelRow {
@@ -91,6 +83,9 @@ private:
     void endStep();
     void showResult(int promptIndex, const std::string& text);
     library::FieldEdit numberField(int promptIndex, int width, const std::string& preset) const;
+    bool leftByExitKey(const library::FieldEdit& f);
+    bool askInches(int promptIndex, const std::string& preset, double minimum, const std::function<bool(float)>& fits,
+                   library::FieldEdit& f, float& inches);
     bool fitsTheLine(int across, double width) const { return LabelColumn(across, width) <= LineWidth; }
 
     RunEnd runLabels();
@@ -194,11 +189,11 @@ void VendorLabels::beginStep(int promptIndex, bool questionMark, const std::stri
     library::draw::normalColours(ws_);
 }
 
-void VendorLabels::endStep() { ws_.screen.printAt(24, 1, blanks(79)); }
+void VendorLabels::endStep() { ws_.screen.printAt(24, 1, library::Blanks(79)); }
 
 void VendorLabels::showResult(int promptIndex, const std::string& text) {
     library::draw::normalColours(ws_);
-    ws_.screen.printAt(row(promptIndex), 5, blanks(70));
+    ws_.screen.printAt(row(promptIndex), 5, library::Blanks(70));
     ws_.screen.printAt(row(promptIndex), 5, text);
 }
 
@@ -215,29 +210,40 @@ library::FieldEdit VendorLabels::numberField(int promptIndex, int width, const s
     return f;
 }
 
+// The exit key on any step leaves the whole specification.
+bool VendorLabels::leftByExitKey(const library::FieldEdit& f) {
+    if (!library::draw::isExitKey(ws_, f.exitKey)) return false;
+    cancelled_ = true;
+    endStep();
+    return true;
+}
+
+// A size in inches on step `promptIndex`: one below `minimum` is asked again at once, one
+// that `fits` refuses after a beep. False when the exit key left the step.
+bool VendorLabels::askInches(int promptIndex, const std::string& preset, double minimum,
+                             const std::function<bool(float)>& fits, library::FieldEdit& f, float& inches) {
+    for (;;) {
+        f = numberField(promptIndex, 4, preset);
+        library::SPINPUT(ws_, f);
+        if (leftByExitKey(f)) return false;
+        const float value = static_cast<float>(library::FieldValue(f.text));
+        if (value < minimum) continue;
+        if (fits(value)) {
+            inches = value;
+            return true;
+        }
+        ws_.screen.beep();
+    }
+}
+
 // A width is taken only when every label of the row still starts on the line: the labels
 // across already chosen at that width, and one label no wider than the line.
 std::string VendorLabels::askLabelWidth() {
     beginStep(1, true, "Enter label width 3.5 (inches)" " or greater.");
     library::FieldEdit f;
-    for (;;) {
-        f = numberField(1, 4, "3.5");
-        library::SPINPUT(ws_, f);
-        if (library::draw::isExitKey(ws_, f.exitKey)) {
-            cancelled_ = true;
-            endStep();
-            return f.exitKey;
-        }
-        const float w = static_cast<float>(library::FieldValue(f.text));
-        if (w < MinimumWidth) continue;
-        if (w > MaximumWidth || !fitsTheLine(across_, w)) {
-            ws_.screen.beep();
-            continue;
-        }
-        width_ = w;
-        break;
-    }
-    showResult(1, "Use label width of " + trimRight(f.text) + " inches.");
+    const auto fits = [&](float w) { return w <= MaximumWidth && fitsTheLine(across_, w); };
+    if (!askInches(1, "3.5", MinimumWidth, fits, f, width_)) return f.exitKey;
+    showResult(1, "Use label width of " + library::TrimRight(f.text) + " inches.");
     endStep();
     return f.exitKey;
 }
@@ -245,24 +251,8 @@ std::string VendorLabels::askLabelWidth() {
 std::string VendorLabels::askLabelLength() {
     beginStep(2, true, "Enter label length 1 (inch)" " or greater.");
     library::FieldEdit f;
-    for (;;) {
-        f = numberField(2, 4, "1");
-        library::SPINPUT(ws_, f);
-        if (library::draw::isExitKey(ws_, f.exitKey)) {
-            cancelled_ = true;
-            endStep();
-            return f.exitKey;
-        }
-        const float h = static_cast<float>(library::FieldValue(f.text));
-        if (h < MinimumLength) continue;
-        if (h > MaximumLength) {
-            ws_.screen.beep();
-            continue;
-        }
-        length_ = h;
-        break;
-    }
-    showResult(2, "Use label length of " + trimRight(f.text) + (length_ == 1 ? " inch." : " inches."));
+    if (!askInches(2, "1", MinimumLength, [](float h) { return h <= MaximumLength; }, f, length_)) return f.exitKey;
+    showResult(2, "Use label length of " + library::TrimRight(f.text) + (length_ == 1 ? " inch." : " inches."));
     endStep();
     return f.exitKey;
 }
@@ -278,12 +268,8 @@ std::string VendorLabels::askLabelsAcross() {
     for (;;) {
         f = numberField(3, 1, "1");
         library::SPINPUT(ws_, f);
-        if (library::draw::isExitKey(ws_, f.exitKey)) {
-            cancelled_ = true;
-            endStep();
-            return f.exitKey;
-        }
-        const std::string typed = trimRight(f.text);
+        if (leftByExitKey(f)) return f.exitKey;
+        const std::string typed = library::TrimRight(f.text);
         across = typed == "2" ? 2 : typed == "3" ? 3 : typed == "4" ? 4 : 1;
         if (fitsTheLine(across, width_)) break;
         ws_.screen.beep();
@@ -320,12 +306,8 @@ std::string VendorLabels::askAttentionLines() {
     library::FieldEdit f = numberField(8, 1, "Y");
     f.numeric = 0;
     library::SPINPUT(ws_, f);
-    if (library::draw::isExitKey(ws_, f.exitKey)) {
-        cancelled_ = true;
-        endStep();
-        return f.exitKey;
-    }
-    attention_ = trimRight(f.text) == "Y";
+    if (leftByExitKey(f)) return f.exitKey;
+    attention_ = library::TrimRight(f.text) == "Y";
     showResult(8, attention_ ? "Print attention fields." : "Do not print attention fields.");
     endStep();
     return f.exitKey;
@@ -388,7 +370,7 @@ RunEnd VendorLabels::buildLabelRow(const VendorRecord& v) {
 
     std::vector<std::string> lines;
     const auto add = [&](const std::string& field, const std::string& text) {
-        if (!isBlank(field)) lines.push_back(text);
+        if (!library::IsBlank(field)) lines.push_back(text);
     };
     add(v.vendorName, PadToWidth(v.vendorName, 30));
     if (attention_) add(v.contactName, "Attn: " + PadToWidth(v.contactName, 30).substr(0, 29));
@@ -418,7 +400,7 @@ RunEnd VendorLabels::printLabelRow() {
     std::string answer;
     library::SPYESNO(ws_, "Are the labels correct", 23, column, -1, answer, 0);
     library::draw::normalColours(ws_);
-    ws_.screen.printAt(23, 1, blanks(79));
+    ws_.screen.printAt(23, 1, library::Blanks(79));
     return answer == "N" ? RunEnd::Restart : RunEnd::Finished;
 }
 

@@ -3,13 +3,8 @@
 // the error handler sleeps between retries (release a lock, say), and whose keyboard
 // records the screen's row 25 and the time each time a key is asked for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +12,8 @@
 #include "library/workstation.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/filebytes.h"
+#include "support/processes.h"
 #include "support/support.h"
 
 namespace datafiles_testing {
@@ -66,56 +63,10 @@ struct Station {
     std::vector<KeyMoment> moments;
 };
 
-inline std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// Runs `body` in a child process and returns its exit status (or -1 when it did not exit).
-template <class Body>
-pid_t forkChild(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 1;
-        try {
-            status = body();
-        } catch (...) {
-            status = 99;
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-inline int waitChild(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
-// A one-byte pipe signal between processes.
-struct Signal {
-    int fds[2] = {-1, -1};
-    Signal() {
-        if (pipe(fds) != 0) fds[0] = fds[1] = -1;
-    }
-    ~Signal() {
-        if (fds[0] >= 0) ::close(fds[0]);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    void send() const {
-        const char b = 1;
-        [[maybe_unused]] auto n = ::write(fds[1], &b, 1);
-    }
-    bool wait() const {
-        char b = 0;
-        return ::read(fds[0], &b, 1) == 1;
-    }
-};
+using testsupport::forkChild;
+using testsupport::readFile;
+using testsupport::Signal;
+using testsupport::waitChild;
+using testsupport::writeFile;
 
 }  // namespace datafiles_testing

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 
 using namespace library;
-using datafiles_testing::contents;
+using datafiles_testing::readFile;
 using datafiles_testing::Station;
 using datafiles_testing::writeFile;
 
@@ -66,7 +66,7 @@ TEST(FileTable, AppendToAnEmptyFileWritesRecordTwoAndCountOne) {
     s.ws.files.buffer(3).setField(1, PackInt16(1));
     EXPECT_EQ(s.ws.files.appendRecord(3), 2);
 
-    const std::string bytes = contents(path);
+    const std::string bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 16u);
     EXPECT_EQ(UnpackInt16(recordAt(bytes, 1, 8)), 1);
     EXPECT_EQ(recordAt(bytes, 2, 8), "V00001" + PackInt16(1));
@@ -88,7 +88,7 @@ TEST(FileTable, LaterAppendsReplaceOnlyTheCountBytesOfRecordOne) {
     s.ws.files.buffer(5).setWhole("ANOTHER");
     EXPECT_EQ(s.ws.files.appendRecord(5, 17), 5);
 
-    const std::string bytes = contents(path);
+    const std::string bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 5u * 128);
     const std::string first = recordAt(bytes, 1, 128);
     EXPECT_EQ(UnpackInt16(first), 4);
@@ -106,7 +106,7 @@ TEST(FileTable, WriteCountKeepsTheCallersBufferAndTheRestOfTheHeader) {
     s.ws.files.buffer(5).setWhole("CALLER!!");
     s.ws.files.writeCount(5, 3);
     EXPECT_EQ(s.ws.files.buffer(5).whole(), "CALLER!!");
-    EXPECT_EQ(contents(path), PackInt16(3) + "HEADER" + std::string(8, 'x'));
+    EXPECT_EQ(readFile(path), PackInt16(3) + "HEADER" + std::string(8, 'x'));
 }
 
 TEST(FileTable, AppendLockedLeavesTheLockToTheCaller) {
@@ -134,7 +134,7 @@ TEST(FileTable, AFullCountHeaderIsRefusedBeforeAnythingIsWritten) {
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.kind, ProgramEnd::Kind::Fatal);
     }
-    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(readFile(path), before);
 }
 
 TEST(FileTable, AnUnopenedNumberEndsTheProgram) {
@@ -177,7 +177,7 @@ TEST(FileTable, TwoProcessesAppendingOneAfterTheOtherGetConsecutiveRecords) {
     appended.send();
     EXPECT_EQ(datafiles_testing::waitChild(child), 4);   // n + 3
 
-    const std::string bytes = contents(path);
+    const std::string bytes = readFile(path);
     EXPECT_EQ(UnpackInt16(recordAt(bytes, 1, 8)), 3);
     EXPECT_EQ(recordAt(bytes, 3, 8).substr(0, 6), "PARENT");
     EXPECT_EQ(recordAt(bytes, 4, 8).substr(0, 6), "CHILD ");
@@ -214,7 +214,7 @@ TEST(FileTable, ConcurrentAppendsLoseNothing) {
     appendMany(parent, 'P');
     ASSERT_EQ(datafiles_testing::waitChild(child), 0);
 
-    const std::string bytes = contents(path);
+    const std::string bytes = readFile(path);
     ASSERT_EQ(bytes.size(), size_t(2 * perProcess + 1) * 128);
     EXPECT_EQ(UnpackInt16(recordAt(bytes, 1, 128)), 2 * perProcess);
     std::set<std::string> seen;
@@ -404,7 +404,7 @@ TEST(WorkFiles, ANameOpenAtAnotherStationTakesTheNextClockValue) {
     EXPECT_TRUE(platform::fileExists(s.file("VPAYIV35.NEW")));
     EXPECT_TRUE(platform::fileExists(s.file("VPAYGL35.NEW")));
     EXPECT_FALSE(platform::fileExists(s.file("VPAYIV34.NEW")));   // nothing made under the taken name
-    EXPECT_EQ(contents(s.file("VPAYGL34.NEW")).substr(0, 6), "THEIRS");
+    EXPECT_EQ(readFile(s.file("VPAYGL34.NEW")).substr(0, 6), "THEIRS");
 }
 
 TEST(WorkFiles, TheNextClockValueWrapsPastTheHour) {

@@ -6,24 +6,16 @@
 #include "library/dates.h"
 #include "library/prelude.h"
 #include "platform/keyboard.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 using namespace library;
-using platform::extendedKey;
+using namespace testsupport::keys;
 using testsupport::screenText;
 using testsupport::TestStation;
 using testsupport::trimmedRow;
 
 namespace {
-
-namespace scan = platform::scan;
-
-const std::string Up = extendedKey(scan::Up), Down = extendedKey(scan::Down);
-const std::string Left = extendedKey(scan::Left), Right = extendedKey(scan::Right);
-const std::string PgUp = extendedKey(scan::PageUp), PgDn = extendedKey(scan::PageDown);
-const std::string End = extendedKey(scan::End), Ins = extendedKey(scan::Insert), Del = extendedKey(scan::Delete);
-const std::string Lookup = extendedKey(scan::F1), Shell = extendedKey(scan::F9);
-const std::string Enter = "\r", Esc = "\x1b", Tab = "\t", Backspace = "\b", Space = " ";
 
 const std::string NotCorrect = "Date is not correct.";
 const std::string Outside = "Date is outside the three fiscal periods.";
@@ -257,11 +249,11 @@ TEST_F(DateTest, ExitKeyOnARefusedDateIsReportedOnceTheDatePasses) {
 TEST_F(DateTest, ExitKeys) {
     struct Case { int exitKeys; std::vector<std::string> keys; std::string exitKey; };
     const Case cases[] = {
-        {0, {Esc, Up, PgDn, Enter}, ""},                // dropped with the exit keys off
+        {0, {Esc, Up, PageDown, Enter}, ""},                // dropped with the exit keys off
         {-1, {Down}, Down},
         {-1, {Esc}, Esc},                               // Esc is keyExit
-        {-1, {PgUp}, PgUp},
-        {-1, {End, Ins, Del, Enter}, ""},               // no effect in a date field
+        {-1, {PageUp}, PageUp},
+        {-1, {End, Insert, Delete, Enter}, ""},               // no effect in a date field
     };
     for (const Case& c : cases) {
         DateField f = dateField("920115", DateInFiscalYears, c.exitKeys);
@@ -492,7 +484,7 @@ TEST_F(DateTest, CalendarKeys) {
         if (consumed >= 1) views.push_back(viewOf(ws.screen, 0x79));
     };
     DateField f = dateField("920225", DateMustExist);
-    play({Lookup, Down, PgDn, PgUp, Up, Left, Right, Right, Enter});
+    play({Lookup, Down, PageDown, PageUp, Up, Left, Right, Right, Enter});
     runAll(f);
     ASSERT_EQ(views.size(), 8u);
     EXPECT_EQ(views[0].title, "February 1992");
@@ -517,9 +509,9 @@ TEST_F(DateTest, CalendarEdgesOfMonthsAndCentury) {
         {"920501", {Left}, "May 1992", "  1"},                  // not before the 1st
         {"920531", {Right}, "May 1992", " 31"},                 // not after the last
         {"920503", {Up}, "May 1992", "  3"},                    // seven days back would leave the month
-        {"921215", {PgDn}, "January 1993", "  1"},
-        {"930115", {PgUp}, "December 1992", " 31"},
-        {"991215", {PgDn}, "December 1999", " 15"},             // no month after December 1999
+        {"921215", {PageDown}, "January 1993", "  1"},
+        {"930115", {PageUp}, "December 1992", " 31"},
+        {"991215", {PageDown}, "December 1999", " 15"},             // no month after December 1999
     };
     for (const Case& c : cases) {
         CalendarView view;
@@ -560,7 +552,7 @@ TEST_F(DateTest, CalendarOf1900HasNoLeapDayAndNoEarlierMonth) {
     DateField f = dateField("", DateOrBlank);
     std::vector<std::string> script = {Lookup};
     for (int i = 0; i < 20; ++i) script.push_back(Right);
-    script.insert(script.begin() + 1, {PgUp, PgUp, PgDn});
+    script.insert(script.begin() + 1, {PageUp, PageUp, PageDown});
     play(script);
     play({Enter, Space, Tab});
     play(digits("960229"));   // 1996 has its leap day
@@ -591,7 +583,7 @@ TEST_F(DateTest, CalendarClosingKeysAndExitKey) {
 
 TEST_F(DateTest, CalendarDateIsCheckedAgain) {
     DateField f = dateField("931215", DateInFiscalYears);
-    play({Lookup, PgDn, Enter, Space, Enter, Space, Tab});
+    play({Lookup, PageDown, Enter, Space, Enter, Space, Tab});
     play(digits("931231"));
     runAll(f);
     EXPECT_EQ(messages(), (std::vector<std::string>{Outside, Outside}));
@@ -644,7 +636,7 @@ TEST_F(DateTest, CalendarOnlyMode) {
     std::vector<CalendarView> views;
     watch = [&](size_t) { views.push_back(viewOf(ws.screen, 0x79)); };
     DateField outside = dateField("931215", DateCalendarOnly);
-    play({PgDn, Enter, Space, PgUp, Enter});
+    play({PageDown, Enter, Space, PageUp, Enter});
     runAll(outside);
     EXPECT_EQ(messages(), std::vector<std::string>{Outside});
     ASSERT_EQ(views.size(), 5u);

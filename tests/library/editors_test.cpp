@@ -5,25 +5,15 @@
 
 #include "library/editors.h"
 #include "platform/keyboard.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 using namespace library;
-using platform::extendedKey;
+using namespace testsupport::keys;
 using testsupport::screenText;
 using testsupport::TestStation;
 
 namespace {
-
-namespace scan = platform::scan;
-
-// The key texts of the menu's key-code table, and the control keys the editors know.
-const std::string Up = extendedKey(scan::Up), Down = extendedKey(scan::Down);
-const std::string Left = extendedKey(scan::Left), Right = extendedKey(scan::Right);
-const std::string Ins = extendedKey(scan::Insert), Del = extendedKey(scan::Delete);
-const std::string Lookup = extendedKey(scan::F1), ChangePrinter = extendedKey(scan::F2);
-const std::string Shell = extendedKey(scan::F9), F10 = extendedKey(scan::F10);
-const std::string AltN = extendedKey(scan::AltN);
-const std::string Enter = "\r", Esc = "\x1b", Tab = "\t", Backspace = "\b";
 
 enum class Editor { Input, Switch };
 
@@ -93,11 +83,11 @@ TEST_F(EditorTest, SpinputKeysGiveText) {
         {"Backspace leaves a blank in place of the last letter", "abc", 5, 0, 0, 0, 0, {Backspace, Enter}, "ab ", ""},
         {"a letter after Backspace takes its place", "abc", 5, 0, 0, 0, 0, {Backspace, "z", Enter}, "abz", ""},
         {"Backspace at the first place does nothing", "abc", 5, 0, 0, 0, 0, {Left, Left, Left, Backspace, Enter}, "abc", ""},
-        {"Insert on the last character does nothing", "abc", 5, 0, 0, 0, 0, {Left, Ins, Enter}, "abc", ""},
-        {"Insert on the first character opens a blank", "abc", 4, 0, 0, 0, 0, {Left, Left, Left, Ins, Enter}, " abc", ""},
-        {"Insert in a full field does nothing", "abcd", 4, 0, 0, 0, 0, {Left, Left, Left, Left, Ins, Enter}, "abcd", ""},
-        {"Delete takes the character at the cursor", "abc", 5, 0, 0, 0, 0, {Left, Left, Left, Del, Enter}, "bc", ""},
-        {"Delete after the text does nothing", "abc", 5, 0, 0, 0, 0, {Del, Enter}, "abc", ""},
+        {"Insert on the last character does nothing", "abc", 5, 0, 0, 0, 0, {Left, Insert, Enter}, "abc", ""},
+        {"Insert on the first character opens a blank", "abc", 4, 0, 0, 0, 0, {Left, Left, Left, Insert, Enter}, " abc", ""},
+        {"Insert in a full field does nothing", "abcd", 4, 0, 0, 0, 0, {Left, Left, Left, Left, Insert, Enter}, "abcd", ""},
+        {"Delete takes the character at the cursor", "abc", 5, 0, 0, 0, 0, {Left, Left, Left, Delete, Enter}, "bc", ""},
+        {"Delete after the text does nothing", "abc", 5, 0, 0, 0, 0, {Delete, Enter}, "abc", ""},
         {"Tab then Enter gives the empty text", "abc", 5, 0, 0, 0, 0, {Tab, Enter}, "", ""},
         {"typing after Tab starts over", "abc", 5, 0, 0, 0, 0, {Tab, "x", Enter}, "x", ""},
         {"typing replaces the character at the cursor", "abc", 5, 0, 0, 0, 0, {Left, Left, "X", Enter}, "aXc", ""},
@@ -241,8 +231,8 @@ TEST_F(EditorTest, EditingKeysRedrawTheField) {
     struct Case { const char* what; std::string text; std::vector<std::string> keys; std::string image; int cursor; };
     const Case cases[] = {
         {"Backspace shows a filler and stands on it", "abc", {Backspace}, "ab***", 22},
-        {"Insert opens a blank and redraws the rest", "abc", {Left, Left, Left, Ins}, " abc*", 20},
-        {"Delete closes up and redraws a filler", "abc", {Left, Left, Left, Del}, "bc***", 20},
+        {"Insert opens a blank and redraws the rest", "abc", {Left, Left, Left, Insert}, " abc*", 20},
+        {"Delete closes up and redraws a filler", "abc", {Left, Left, Left, Delete}, "bc***", 20},
         {"Tab redraws the width as fillers", "abc", {Tab}, "*****", 20},
         {"a typed character is drawn at the cursor", "abc", {Left, "X"}, "abX**", 23},
     };

@@ -4,30 +4,18 @@
 #include <vector>
 
 #include "library/formtables.h"
+#include "screen_fixture.h"
 #include "support/support.h"
 
 using namespace library;
 using testsupport::screenText;
-using testsupport::TestStation;
 
 namespace {
 
-class FormTablesTest : public ::testing::Test {
+class FormTablesTest : public screen_testing::ScreenTest {
 protected:
-    TestStation station;
-    Workstation& ws = station.ws;
-    void SetUp() override {
-        ws.screen.setColour(7, 1);
-        ws.screen.clear();
-    }
-    std::string b(int slot) const { return ws.state.boxChars[slot]; }
-    std::string run(int slot, int n) const {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += b(slot);
-        return s;
-    }
+    void SetUp() override { clearScreen(); }
     std::string row(int r) const { return screenText(ws.screen, r, 1, 79); }
-    static uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(((bg & 7) << 4) | (fg & 15)); }
 };
 
 TEST_F(FormTablesTest, FormTypeNamesAndPositions) {
@@ -48,22 +36,25 @@ TEST_F(FormTablesTest, HeaderTable) {
     // Two empty lines, then "Vendor Cheque Information" (25) at 40 - 12.5, to 28.
     EXPECT_EQ(screenText(ws.screen, 3, 28, 25), "Vendor Cheque Information");
     EXPECT_EQ(ws.screen.attrAt(3, 28), attr(15, 1));
-    EXPECT_EQ(row(4), b(0) + run(9, 28) + b(4) + run(9, 14) + b(4) + run(9, 14) + b(4) + run(9, 18) + b(1));
-    std::string heading = b(8) + std::string(28, ' ') + b(8) + std::string(14, ' ') + b(8) + std::string(14, ' ') + b(8) +
-                          std::string(18, ' ') + b(8);
+    EXPECT_EQ(row(4), piece(0) + pieces(9, 28) + piece(4) + pieces(9, 14) + piece(4) + pieces(9, 14) + piece(4) +
+                          pieces(9, 18) + piece(1));
+    std::string heading = piece(8) + std::string(28, ' ') + piece(8) + std::string(14, ' ') + piece(8) +
+                          std::string(14, ' ') + piece(8) + std::string(18, ' ') + piece(8);
     heading.replace(4, 10, "Field Name");
     heading.replace(34, 6, "Line #");
     heading.replace(49, 8, "Column #");
     heading.replace(61, 17, "Max. Print Length");
     EXPECT_EQ(row(5), heading);
-    EXPECT_EQ(row(6), b(8) + run(9, 28) + b(8) + run(9, 14) + b(8) + run(9, 14) + b(8) + run(9, 18) + b(8));
+    EXPECT_EQ(row(6), piece(8) + pieces(9, 28) + piece(8) + pieces(9, 14) + piece(8) + pieces(9, 14) + piece(8) +
+                          pieces(9, 18) + piece(8));
     EXPECT_EQ(screenText(ws.screen, 7, 5, 11), "Vendor name");
     EXPECT_EQ(screenText(ws.screen, 7, 36, 3), "0  ");
     EXPECT_EQ(screenText(ws.screen, 7, 52, 3), "5  ");
     EXPECT_EQ(screenText(ws.screen, 7, 68, 3), "30 ");
     EXPECT_EQ(screenText(ws.screen, 8, 36, 3), "120");
-    EXPECT_EQ(screenText(ws.screen, 8, 30, 1), b(8));
-    EXPECT_EQ(row(9), b(2) + run(9, 28) + b(6) + run(9, 14) + b(6) + run(9, 14) + b(6) + run(9, 18) + b(3));
+    EXPECT_EQ(screenText(ws.screen, 8, 30, 1), piece(8));
+    EXPECT_EQ(row(9), piece(2) + pieces(9, 28) + piece(6) + pieces(9, 14) + piece(6) + pieces(9, 14) + piece(6) +
+                          pieces(9, 18) + piece(3));
     EXPECT_EQ(ws.screen.attrAt(4, 1), attr(ws.state.colours[frameColour], 1));
     EXPECT_EQ(ws.screen.attrAt(7, 5), attr(ws.state.colours[normalColour], 1));
 }
@@ -71,10 +62,10 @@ TEST_F(FormTablesTest, HeaderTable) {
 TEST_F(FormTablesTest, AnEmptyHeaderTableHasItsHeadingRuleAndBottom) {
     SPSTHEAD(ws, "Information", 0, {""}, {0}, {0}, {0}, 0);
     EXPECT_EQ(screenText(ws.screen, 3, 30, 21), "Statement Information");   // 40 - 10.5 = 29.5, to 30
-    EXPECT_EQ(row(4).substr(0, 1), b(0));
+    EXPECT_EQ(row(4).substr(0, 1), piece(0));
     EXPECT_EQ(row(5).substr(4, 10), "Field Name");
-    EXPECT_EQ(row(6).substr(0, 1), b(8));
-    EXPECT_EQ(row(7).substr(0, 1), b(2));
+    EXPECT_EQ(row(6).substr(0, 1), piece(8));
+    EXPECT_EQ(row(7).substr(0, 1), piece(2));
     EXPECT_EQ(testsupport::trimmedRow(ws.screen, 8), "");
 }
 
@@ -84,15 +75,15 @@ TEST_F(FormTablesTest, DetailTableWithoutTheMainTitle) {
     SPSTDET(ws, "Detail Stub Information", 1, names, {0, 12}, {0, 8}, 1);
     EXPECT_EQ(testsupport::trimmedRow(ws.screen, 1), "");
     EXPECT_EQ(screenText(ws.screen, 2, 28, 23), "Detail Stub Information");   // 40 - 11.5, to 28
-    EXPECT_EQ(row(3), b(0) + run(9, 33) + b(4) + run(9, 19) + b(4) + run(9, 23) + b(1));
+    EXPECT_EQ(row(3), piece(0) + pieces(9, 33) + piece(4) + pieces(9, 19) + piece(4) + pieces(9, 23) + piece(1));
     EXPECT_EQ(screenText(ws.screen, 4, 5, 10), "Field Name");
     EXPECT_EQ(screenText(ws.screen, 4, 40, 8), "Column #");
     EXPECT_EQ(screenText(ws.screen, 4, 60, 17), "Max. Print Length");
-    EXPECT_EQ(screenText(ws.screen, 4, 35, 1), b(8));
+    EXPECT_EQ(screenText(ws.screen, 4, 35, 1), piece(8));
     EXPECT_EQ(screenText(ws.screen, 6, 5, 14), "Invoice number");
     EXPECT_EQ(screenText(ws.screen, 6, 40, 3), "12 ");
     EXPECT_EQ(screenText(ws.screen, 6, 60, 3), "8  ");
-    EXPECT_EQ(row(7), b(2) + run(9, 33) + b(6) + run(9, 19) + b(6) + run(9, 23) + b(3));
+    EXPECT_EQ(row(7), piece(2) + pieces(9, 33) + piece(6) + pieces(9, 19) + piece(6) + pieces(9, 23) + piece(3));
     EXPECT_EQ(testsupport::trimmedRow(ws.screen, 10), "");   // the screen was cleared
 }
 
@@ -101,7 +92,7 @@ TEST_F(FormTablesTest, DetailTableWithTheMainTitle) {
     EXPECT_EQ(screenText(ws.screen, 1, 25, 29), "Statement Form Initialization");
     EXPECT_EQ(ws.screen.attrAt(1, 25), attr(15, 1));
     EXPECT_EQ(screenText(ws.screen, 3, 28, 24), "Summary Stub Information");
-    EXPECT_EQ(row(4).substr(0, 1), b(0));
+    EXPECT_EQ(row(4).substr(0, 1), piece(0));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,27 +16,18 @@
 #include "library/prelude.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "support/filebytes.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 namespace keyed_testing {
 
-namespace scan = platform::scan;
-using platform::extendedKey;
-
-inline const std::string Up = extendedKey(scan::Up), Down = extendedKey(scan::Down);
-inline const std::string PageUp = extendedKey(scan::PageUp), PageDown = extendedKey(scan::PageDown);
-inline const std::string Home = extendedKey(scan::Home), End = extendedKey(scan::End);
-inline const std::string Previous = extendedKey(scan::F5), Next = extendedKey(scan::F6);
-inline const std::string Lookup = extendedKey(scan::F1);
-inline const std::string Enter = "\r", Esc = "\x1b", Tab = "\t";
+using namespace testsupport::keys;
 
 constexpr int IndexFile = 2, OverflowFile = 3, MasterFile = 4, LinkedFile = 5;
 constexpr int MasterLength = 44;
 
-inline void writeBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::writeFile;
 
 // An index or overflow file: the header with `count` (the number of entries when -1) and
 // the entries, each through its layout struct.
@@ -66,18 +56,18 @@ public:
 
     // Writes and opens the index file.
     void index(const std::vector<library::IndexEntry>& entries, int count = -1) {
-        writeBytes(station.folder.file("INDEX.RND"), indexFileBytes(entries, count));
+        writeFile(station.folder.file("INDEX.RND"), indexFileBytes(entries, count));
         ws.files.open(IndexFile, station.folder.file("INDEX.RND"), library::IndexRecordLength, {6, 2});
     }
     void overflow(const std::vector<library::IndexEntry>& entries, int count = -1) {
-        writeBytes(station.folder.file("OVER.RND"), indexFileBytes(entries, count));
+        writeFile(station.folder.file("OVER.RND"), indexFileBytes(entries, count));
         ws.files.open(OverflowFile, station.folder.file("OVER.RND"), library::IndexRecordLength, {6, 2});
     }
     // Master records 2, 3, ... in the order given; returns nothing, record k + 1 is records[k - 1].
     void master(const std::vector<MasterRecord>& records) {
         std::string bytes = library::PackInt16(static_cast<int16_t>(records.size())) + std::string(MasterLength - 2, ' ');
         for (const auto& r : records) bytes += r.pack();
-        writeBytes(station.folder.file("MASTER.RND"), bytes);
+        writeFile(station.folder.file("MASTER.RND"), bytes);
         ws.files.open(MasterFile, station.folder.file("MASTER.RND"), MasterLength);
     }
 

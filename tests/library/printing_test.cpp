@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,35 +10,22 @@
 #include "library/programend.h"
 #include "library/workstation.h"
 #include "platform/keyboard.h"
+#include "support/filebytes.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 using namespace library;
-using platform::extendedKey;
+using namespace testsupport::keys;
 using testsupport::screenText;
+using testsupport::readFile;
 using testsupport::TestStation;
+using testsupport::writeFile;
 
 namespace {
 
-namespace scan = platform::scan;
 namespace fs = std::filesystem;
 
-const std::string ChangePrinter = extendedKey(scan::F2);
-const std::string Up = extendedKey(scan::Up), Down = extendedKey(scan::Down);
-const std::string Home = extendedKey(scan::Home), End = extendedKey(scan::End);
-const std::string Enter = "\r", Esc = "\x1b", Tab = "\t", Space = " ";
 const std::string CRLF = "\r\n";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 std::string lines(int n) {

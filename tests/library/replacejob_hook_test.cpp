@@ -10,7 +10,7 @@
 #include "platform/files.h"
 #include "platform/replacejob.h"
 
-using datafiles_testing::contents;
+using datafiles_testing::readFile;
 using datafiles_testing::Station;
 using datafiles_testing::writeFile;
 
@@ -40,8 +40,8 @@ void leaveHalfSwappedJob(Station& s) {
         ASSERT_TRUE(job.commit());
     }
     platform::resetOsCalls();
-    ASSERT_EQ(contents(s.file("APVEND.RND")), "new vendor 1    ");
-    ASSERT_EQ(contents(s.file("APINDEX.RND")), "OLDIX1  ");
+    ASSERT_EQ(readFile(s.file("APVEND.RND")), "new vendor 1    ");
+    ASSERT_EQ(readFile(s.file("APINDEX.RND")), "OLDIX1  ");
 }
 
 }  // namespace
@@ -66,6 +66,6 @@ TEST(ReplaceJobHook, TheOpenWaitsWhileAnotherStationKeepsTheJobFromFinishing) {
     };
     s.ws.files.open(4, s.file("APVEND.RND"), 16);
     EXPECT_FALSE(other->isOpen());   // the open waited for the other station
-    EXPECT_EQ(contents(s.file("APINDEX.RND")), "NEWIX1  NEWIX2  ");
+    EXPECT_EQ(readFile(s.file("APINDEX.RND")), "NEWIX1  NEWIX2  ");
     EXPECT_FALSE(platform::fileExists(s.file("VMNT.CMT")));
 }

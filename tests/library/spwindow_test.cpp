@@ -402,7 +402,7 @@ TEST_F(LookupWindowTest, LinkedColumnShowsANumberThroughItsMask) {
     s.master(records);
     s.index(entries);
     s.indexCount = 20;
-    writeBytes(s.station.folder.file("LINKED.RND"), linked);
+    writeFile(s.station.folder.file("LINKED.RND"), linked);
     s.ws.files.open(LinkedFile, s.station.folder.file("LINKED.RND"), 16);
 
     LookupWindow w = vendorWindow(s);

@@ -8,7 +8,7 @@
 #include "library/prelude.h"
 
 using namespace library;
-using datafiles_testing::contents;
+using datafiles_testing::readFile;
 using datafiles_testing::Station;
 using datafiles_testing::writeFile;
 
@@ -98,7 +98,7 @@ TEST(SystemParameterLoad, DivisionCountThreeFillsSlotsOneToThreeOnly) {
     const SystemParameters found = LoadSystemParameters(s.ws, "VREG");
     EXPECT_EQ(s.ws.state.divisionCount, 3);
     EXPECT_EQ(found.divisions.size(), 3u);
-    const std::string file = contents(s.file("SYSPARAM.RND"));
+    const std::string file = readFile(s.file("SYSPARAM.RND"));
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(s.ws.state.divisionRecords[size_t(i)], record(file, 6 + i)) << i;
     EXPECT_EQ(s.ws.state.divisionRecords[0], "FROM THE MENU");
     for (size_t i = 4; i < s.ws.state.divisionRecords.size(); ++i) {
@@ -154,7 +154,7 @@ TEST(SystemParameterLoad, FiscalYearsNotSetUpKeepTheMenusSlots) {
     s.ws.state.fiscalYears = {"LAST", "THIS", "NEXT"};
 
     const SystemParameters found = LoadSystemParameters(s.ws, "LJRN");
-    const std::string file = contents(s.file("SYSPARAM.RND"));
+    const std::string file = readFile(s.file("SYSPARAM.RND"));
     EXPECT_EQ(s.ws.state.fiscalYears[0], record(file, 3));
     EXPECT_EQ(s.ws.state.fiscalYears[1], record(file, 4));
     EXPECT_EQ(s.ws.state.fiscalYears[2], "NEXT");
@@ -224,10 +224,10 @@ TEST(AccountSize, WritesByteTwentyTwoOfRecordTwoAndNothingElse) {
         SystemParameterSet set = StandardSystemParameters(95, 3, '4', divisions(2));
         for (size_t i = 1; i < 73; ++i) set.company.bytes[i] = char('A' + i % 26);
         WriteSystemParameters(s.ws, set);
-        const std::string before = contents(s.file("SYSPARAM.RND"));
+        const std::string before = readFile(s.file("SYSPARAM.RND"));
 
         SetAccountNumberLength(s.ws, '5', lockFile);
-        const std::string after = contents(s.file("SYSPARAM.RND"));
+        const std::string after = readFile(s.file("SYSPARAM.RND"));
         ASSERT_EQ(after.size(), before.size());
         for (size_t i = 0; i < after.size(); ++i) {
             if (i == 73 + 21) {
@@ -257,5 +257,5 @@ TEST(AccountSize, TheChartOfAccountsWaitsForAnotherStationsLock) {
     };
     SetAccountNumberLength(s.ws, '6', true);
     EXPECT_TRUE(released);
-    EXPECT_EQ(contents(s.file("SYSPARAM.RND"))[73 + 21], '6');
+    EXPECT_EQ(readFile(s.file("SYSPARAM.RND"))[73 + 21], '6');
 }

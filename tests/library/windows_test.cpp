@@ -6,28 +6,20 @@
 #include "library/bytes.h"
 #include "library/windows.h"
 #include "platform/keyboard.h"
+#include "screen_fixture.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 using namespace library;
-using platform::extendedKey;
+using namespace testsupport::keys;
 using testsupport::screenText;
-using testsupport::TestStation;
 
 namespace {
 
-namespace scan = platform::scan;
-
-const std::string Up = extendedKey(scan::Up), Down = extendedKey(scan::Down);
-const std::string Left = extendedKey(scan::Left), Right = extendedKey(scan::Right);
-const std::string PgUp = extendedKey(scan::PageUp), PgDn = extendedKey(scan::PageDown);
-const std::string Home = extendedKey(scan::Home), End = extendedKey(scan::End);
-const std::string Enter = "\r", Esc = "\x1b";
 const std::string Shade = "\xB0";
 
-class PopUpListTest : public ::testing::Test {
+class PopUpListTest : public screen_testing::ScreenTest {
 protected:
-    TestStation station;
-    Workstation& ws = station.ws;
     testsupport::WatchedKeyboard& keys = station.keyboard;
     platform::Screen::Page shown{};   // the screen as it stood when the last key was asked for
 
@@ -49,13 +41,6 @@ protected:
         return text;
     }
     uint8_t shownAttr(int row, int col) const { return shown[(row - 1) * 80 + (col - 1)].attr; }
-    std::string piece(int slot) const { return ws.state.boxChars[slot]; }
-    std::string pieces(int slot, int n) const {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += piece(slot);
-        return s;
-    }
-    static uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(((bg & 7) << 4) | (fg & 15)); }
 };
 
 std::vector<std::string> list(std::vector<std::string> entries) {
@@ -186,7 +171,7 @@ TEST_F(PopUpListTest, KeysOfTheOptionList) {
         {"a digit in a lettered list beeps", three, "A", 1, {"2", Enter}, 1, ""},
         {"a numbered hot key", three, "", 1, {"2"}, 2, ""},
         {"the exit key chooses nothing", three, "", 2, {Esc}, 0, "<exit>"},
-        {"page down ends without a choice", three, "A", 2, {PgDn}, 0, PgDn},
+        {"page down ends without a choice", three, "A", 2, {PageDown}, 0, PageDown},
         {"home ends without a choice", three, "A", 2, {Home}, 0, Home},
         {"end is no key of a plain list", three, "A", 2, {End, Enter}, 2, ""},
         {"left and right are no keys of a plain list", three, "A", 1, {Right, Enter}, 1, ""},
@@ -316,7 +301,7 @@ TEST_F(PopUpListTest, TenEntriesPageOnToTheTenth) {
     };
     int row = 0, column = 0, choice = 0;
     std::string style;
-    play({PgDn, "1"});
+    play({PageDown, "1"});
     SPSELWIN(ws, row, column, "Accounts", 10, entries, "Continue", style, choice);
     EXPECT_EQ(choice, 10);
     EXPECT_EQ(style, "");
@@ -336,12 +321,12 @@ TEST_F(PopUpListTest, PagingKeysOfTheSelectionList) {
         std::vector<std::string> keys;
         int want;
     } cases[] = {
-        {"page up stays on the first page", {PgUp, "2"}, 2},
-        {"page down twice reaches page 3", {PgDn, PgDn, "3"}, 21},
-        {"page down stops at the last page", {PgDn, PgDn, PgDn, "1"}, 19},
-        {"home goes back to page 1", {PgDn, Home, "4"}, 4},
-        {"the exit key leaves with 0", {PgDn, Esc}, 0},
-        {"the extra entry of page 3", {PgDn, PgDn, "8"}, 999},
+        {"page up stays on the first page", {PageUp, "2"}, 2},
+        {"page down twice reaches page 3", {PageDown, PageDown, "3"}, 21},
+        {"page down stops at the last page", {PageDown, PageDown, PageDown, "1"}, 19},
+        {"home goes back to page 1", {PageDown, Home, "4"}, 4},
+        {"the exit key leaves with 0", {PageDown, Esc}, 0},
+        {"the extra entry of page 3", {PageDown, PageDown, "8"}, 999},
     };
     for (const Case& c : cases) {
         int row = 0, column = 0, choice = 0;
@@ -374,7 +359,7 @@ TEST_F(PopUpListTest, CheckListMarksSurvivePaging) {
     int row = 0, column = 0, choice = 0;
     std::string style = "1";
     // Flip entry 1, page on, flip entry 10, go to the extra entry and end there.
-    play({" ", PgDn, " ", Down, Down, Enter});
+    play({" ", PageDown, " ", Down, Down, Enter});
     SPSELWIN(ws, row, column, "Periods", 12, entries, "Continue", style, choice);
     EXPECT_EQ(choice, 999);
     EXPECT_EQ(entries[1], "Period 1 [*]");
@@ -433,9 +418,9 @@ TEST_F(UtilityMenuTest, KeysOfTheMenuWindow) {
         std::string wantChoice;
         bool exitKey;
     } cases[] = {
-        {"page up leaves like the exit key", "2", {PgUp}, "2", true},
+        {"page up leaves like the exit key", "2", {PageUp}, "2", true},
         {"Esc leaves, choice unchanged", "", {Esc}, "", true},
-        {"page down chooses the current action", "3", {PgDn}, "3", false},
+        {"page down chooses the current action", "3", {PageDown}, "3", false},
         {"a digit chooses its action", "", {"4"}, "4", false},
         {"up from the first wraps to the last", "1", {Up, Enter}, "5", false},
         {"down from the last wraps to the first", "5", {Down, Enter}, "1", false},
@@ -504,7 +489,7 @@ TEST_F(UtilityMenuTest, DateChangesTheAccountingDateAndPeriod) {
     ws.screen.printAt(2, 3, "ACME LTD");
     std::string key, choice;
     // D opens the calendar at once; page down to April (the 1st), Enter takes it; then leave.
-    play({"D", PgDn, Enter, Esc});
+    play({"D", PageDown, Enter, Esc});
     SPMENWIN(ws, 3, "Menu", actions(3), key, choice);
     EXPECT_EQ(ws.state.accountingDate, "920401");
     EXPECT_EQ(ws.state.currentPeriod, 16);
@@ -593,22 +578,10 @@ TEST_F(DivisionDialogTest, ACodeNotOnTheListIsNeverTaken) {
 // ---------------------------------------------------------------------------------------
 // Frames, panels and grids
 
-class FramesTest : public ::testing::Test {
+class FramesTest : public screen_testing::ScreenTest {
 protected:
-    TestStation station;
-    Workstation& ws = station.ws;
-    void SetUp() override {
-        ws.screen.setColour(7, 1);
-        ws.screen.clear();
-    }
+    void SetUp() override { clearScreen(); }
     std::string text(int row, int col, int length) const { return screenText(ws.screen, row, col, length); }
-    std::string piece(int slot) const { return ws.state.boxChars[slot]; }
-    std::string pieces(int slot, int n) const {
-        std::string s;
-        for (int i = 0; i < n; ++i) s += piece(slot);
-        return s;
-    }
-    static uint8_t attr(int fg, int bg) { return static_cast<uint8_t>(((bg & 7) << 4) | (fg & 15)); }
 };
 
 TEST_F(FramesTest, BorderWithAndWithoutInnerRows) {

@@ -10,22 +10,16 @@
 
 #include "files_fixture.h"
 #include "platform/files.h"
+#include "support/filebytes.h"
+#include "support/processes.h"
 
 using namespace platform;
 using files_testing::FolderTest;
+using testsupport::readFile;
+using testsupport::readLine;
+using testsupport::writeFile;
 
 namespace {
-
-bool readLine(int fd, std::string& line) {
-    line.clear();
-    char c;
-    while (true) {
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n <= 0) return false;
-        if (c == '\n') return true;
-        line += c;
-    }
-}
 
 void writeLine(int fd, const std::string& line) {
     const std::string out = line + "\n";
@@ -75,19 +69,10 @@ void serve(int commands, int replies) {
 class Station {
 public:
     Station() {
-        int down[2], up[2];
-        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
-            serve(down[0], up[1]);
-            ::_exit(0);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        commands_ = down[1];
-        replies_ = up[0];
+        const testsupport::PipedChild child = testsupport::startPipedChild(serve);
+        pid_ = child.pid;
+        commands_ = child.toChild;
+        replies_ = child.fromChild;
     }
     ~Station() {
         if (pid_ <= 0) return;
@@ -210,20 +195,20 @@ TEST_F(TwoStations, ExclusiveOpenRefusedWhileOtherProcessHasTheFile) {
 }
 
 TEST_F(TwoStations, ReplaceRefusedWhileOtherProcessReads) {
-    write(path("SHARED.NEW"), "NEWREC");
+    writeFile(path("SHARED.NEW"), "NEWREC");
     ASSERT_EQ(other.ask(openCommand()), 0);
     EXPECT_EQ(replaceFile(path("SHARED.NEW"), file_, &mine).code, code::PermissionDenied);
-    EXPECT_EQ(contents(file_), "HEAD01DATA02");
+    EXPECT_EQ(readFile(file_), "HEAD01DATA02");
     ASSERT_EQ(other.ask("close"), 0);
     ASSERT_FALSE(replaceFile(path("SHARED.NEW"), file_, &mine));
-    EXPECT_EQ(contents(file_), "NEWREC");
+    EXPECT_EQ(readFile(file_), "NEWREC");
 }
 
 TEST_F(TwoStations, LockAfterReplacementTakesTheNewFile) {
     // The other station opened the file just before a rebuild renamed its copy over it.
     ASSERT_EQ(other.ask(openCommand()), 0);
     mine.close();
-    write(path("SHARED.NEW"), "REBLT1REBLT2");
+    writeFile(path("SHARED.NEW"), "REBLT1REBLT2");
     ASSERT_EQ(::rename(path("SHARED.NEW").c_str(), file_.c_str()), 0);
 
     EXPECT_EQ(other.ask("get 1", &r), 0);

@@ -13,9 +13,12 @@
 
 #include "files_fixture.h"
 #include "platform/files.h"
+#include "support/filebytes.h"
 
 using namespace platform;
 using files_testing::FolderTest;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -136,7 +139,7 @@ TEST_F(RecordIo, PutAndGetByRecordNumber) {
     ASSERT_FALSE(f.put(3, "abc"));          // short: blank-padded
     ASSERT_FALSE(f.put(4, "TOOLONGXX"));    // long: cut
 
-    EXPECT_EQ(contents(path("T.RND")), "HEADER" + binary + "abc   TOOLON");
+    EXPECT_EQ(readFile(path("T.RND")), "HEADER" + binary + "abc   TOOLON");
     std::string r;
     ASSERT_FALSE(f.get(2, r));
     EXPECT_EQ(r, binary);
@@ -151,7 +154,7 @@ TEST_F(RecordIo, PutAndGetByRecordNumber) {
 }
 
 TEST_F(RecordIo, ReadsPastTheEndAsBlanks) {
-    write(path("T.RND"), "ABCDEFGH" "IJK");   // one whole record and a torn one
+    writeFile(path("T.RND"), "ABCDEFGH" "IJK");   // one whole record and a torn one
     RecordFile f;
     ASSERT_FALSE(f.open(path("T.RND"), 8));
     std::string r = "stale";
@@ -184,9 +187,9 @@ TEST_F(RecordIo, TruncateCutsToWholeRecords) {
     ASSERT_FALSE(f.open(path("T.RND"), 4));
     for (int i = 1; i <= 5; ++i) ASSERT_FALSE(f.put(i, std::to_string(i)));
     ASSERT_FALSE(f.truncate(2));
-    EXPECT_EQ(contents(path("T.RND")), "1   2   ");
+    EXPECT_EQ(readFile(path("T.RND")), "1   2   ");
     ASSERT_FALSE(f.truncate(0));
-    EXPECT_EQ(contents(path("T.RND")), "");
+    EXPECT_EQ(readFile(path("T.RND")), "");
 }
 
 TEST_F(RecordIo, RejectsBadArguments) {
@@ -266,7 +269,7 @@ TEST_F(Locks, OwnWholeLockNeverConflictsOtherFileIsRefused) {
     EXPECT_EQ(b.lockWhole().code, code::PermissionDenied);
     EXPECT_EQ(b.lockRecords(1, 1).code, code::PermissionDenied);
     EXPECT_EQ(b.truncate(0).code, code::PermissionDenied);
-    EXPECT_EQ(contents(path("L.RND")), "rec1minerec3rec4");
+    EXPECT_EQ(readFile(path("L.RND")), "rec1minerec3rec4");
 
     ASSERT_FALSE(a.unlockWhole());
     EXPECT_FALSE(a.holdsWholeLock());
@@ -292,7 +295,7 @@ TEST_F(Locks, RecordLocksCoverOnlyTheirRecords) {
 
     ASSERT_FALSE(a.unlockRecords(2, 3));
     EXPECT_FALSE(b.put(3, "b3"));
-    EXPECT_EQ(contents(path("L.RND")), "rec1rec2b3  b4  ");
+    EXPECT_EQ(readFile(path("L.RND")), "rec1rec2b3  b4  ");
 }
 
 TEST_F(Locks, MerelyOpenFilesNeverConflictWithWholeLock) {
@@ -350,8 +353,8 @@ TEST_F(FileOps, OwnHandleOfAnotherFileDoesNotHideTheProbe) {
 }
 
 TEST_F(FileOps, RenameRefusedWhileSourceOrTargetOpenElsewhere) {
-    write(path("A.NEW"), "new");
-    write(path("A.RND"), "old");
+    writeFile(path("A.NEW"), "new");
+    writeFile(path("A.RND"), "old");
     {
         RecordFile other;
         ASSERT_FALSE(other.open(path("A.NEW"), 4));
@@ -361,10 +364,10 @@ TEST_F(FileOps, RenameRefusedWhileSourceOrTargetOpenElsewhere) {
         RecordFile other;
         ASSERT_FALSE(other.open(path("A.RND"), 4));
         EXPECT_EQ(renameFile(path("A.NEW"), path("A.RND")).code, code::PermissionDenied);
-        EXPECT_EQ(contents(path("A.RND")), "old");
+        EXPECT_EQ(readFile(path("A.RND")), "old");
     }
     EXPECT_FALSE(renameFile(path("A.NEW"), path("B.RND")));
-    EXPECT_EQ(contents(path("B.RND")), "new");
+    EXPECT_EQ(readFile(path("B.RND")), "new");
     EXPECT_FALSE(fileExists(path("A.NEW")));
     Failure f = renameFile(path("A.NEW"), path("C.RND"));
     EXPECT_EQ(f.code, code::FileNotFound);
@@ -372,8 +375,8 @@ TEST_F(FileOps, RenameRefusedWhileSourceOrTargetOpenElsewhere) {
 }
 
 TEST_F(FileOps, ReplaceRenamesOverTheTargetAndOwnHandleKeepsOldFile) {
-    write(path("D.RND"), "OLD1OLD2");
-    write(path("D.NEW"), "NEW1");
+    writeFile(path("D.RND"), "OLD1OLD2");
+    writeFile(path("D.NEW"), "NEW1");
     RecordFile own;
     ASSERT_FALSE(own.open(path("D.RND"), 4));
 
@@ -391,7 +394,7 @@ TEST_F(FileOps, ReplaceRenamesOverTheTargetAndOwnHandleKeepsOldFile) {
     EXPECT_TRUE(targetPresentAtRename);
     EXPECT_EQ(unlinks, 0);
     resetOsCalls();
-    EXPECT_EQ(contents(path("D.RND")), "NEW1");
+    EXPECT_EQ(readFile(path("D.RND")), "NEW1");
     EXPECT_FALSE(fileExists(path("D.NEW")));
 
     // The handle opened before still reads the old file until it is reopened.
@@ -404,34 +407,34 @@ TEST_F(FileOps, ReplaceRenamesOverTheTargetAndOwnHandleKeepsOldFile) {
 }
 
 TEST_F(FileOps, ReplaceRefusedOrFailedLeavesOldFileAndCopy) {
-    write(path("D.RND"), "OLD1");
-    write(path("D.NEW"), "NEW1");
+    writeFile(path("D.RND"), "OLD1");
+    writeFile(path("D.NEW"), "NEW1");
     {
         RecordFile other;
         ASSERT_FALSE(other.open(path("D.RND"), 4));
         EXPECT_EQ(replaceFile(path("D.NEW"), path("D.RND")).code, code::PermissionDenied);
     }
-    EXPECT_EQ(contents(path("D.RND")), "OLD1");
+    EXPECT_EQ(readFile(path("D.RND")), "OLD1");
 
     failNth(osCalls().rename, 1, EIO);
     Failure f = replaceFile(path("D.NEW"), path("D.RND"));
     EXPECT_EQ(f.code, code::OtherIo);
     EXPECT_EQ(f.reason, std::strerror(EIO));
-    EXPECT_EQ(contents(path("D.RND")), "OLD1");
-    EXPECT_EQ(contents(path("D.NEW")), "NEW1");
+    EXPECT_EQ(readFile(path("D.RND")), "OLD1");
+    EXPECT_EQ(readFile(path("D.NEW")), "NEW1");
 
     EXPECT_EQ(replaceFile(path("GONE.NEW"), path("D.RND")).code, code::FileNotFound);
     EXPECT_FALSE(replaceFile(path("D.NEW"), path("D.RND")));
-    EXPECT_EQ(contents(path("D.RND")), "NEW1");
+    EXPECT_EQ(readFile(path("D.RND")), "NEW1");
 }
 
 TEST_F(FileOps, LockWholeAfterReplaceLocksTheNewFile) {
-    write(path("D.RND"), "OLD1");
+    writeFile(path("D.RND"), "OLD1");
     RecordFile stale;
     ASSERT_FALSE(stale.open(path("D.RND"), 4));
     // Another station renamed its copy over the file after probing it: the race the
     // inode check exists for.
-    write(path("D.NEW"), "NEW1");
+    writeFile(path("D.NEW"), "NEW1");
     ASSERT_EQ(::rename(path("D.NEW").c_str(), path("D.RND").c_str()), 0);
 
     ASSERT_FALSE(stale.lockWhole());
@@ -462,7 +465,7 @@ TEST_F(Injected, DiskFullOnWriteIsReportedWithPathAndReason) {
     EXPECT_EQ(fail.path, path("P.RND"));
     EXPECT_EQ(fail.reason, std::strerror(ENOSPC));
     ASSERT_FALSE(f.put(3, "tri"));
-    EXPECT_EQ(contents(path("P.RND")), std::string("one \0\0\0\0tri ", 12));
+    EXPECT_EQ(readFile(path("P.RND")), std::string("one \0\0\0\0tri ", 12));
 }
 
 TEST_F(Injected, FailingCallsGiveTheirCodes) {
@@ -488,7 +491,7 @@ TEST_F(Injected, FailingCallsGiveTheirCodes) {
 
     failNth(osCalls().ftruncate, 1, EPERM);
     EXPECT_EQ(f.truncate(0).code, code::OtherIo);
-    EXPECT_EQ(contents(path("P.RND")), "one ");
+    EXPECT_EQ(readFile(path("P.RND")), "one ");
 
     failNth(osCalls().unlink, 1, EBUSY);
     f.close();
@@ -525,11 +528,11 @@ TEST_F(Injected, LockWholeThatFailsAfterLockingReleasesIt) {
 }
 
 TEST_F(Injected, LockWholeWhoseReopenFailsKeepsTheOldFileUnlocked) {
-    write(path("D.RND"), "OLD1");
+    writeFile(path("D.RND"), "OLD1");
     RecordFile stale, other;
     ASSERT_FALSE(stale.open(path("D.RND"), 4));
     ASSERT_FALSE(other.open(path("D.RND"), 4));
-    write(path("D.NEW"), "NEW1");
+    writeFile(path("D.NEW"), "NEW1");
     ASSERT_EQ(::rename(path("D.NEW").c_str(), path("D.RND").c_str()), 0);
 
     failNth(osCalls().open, 1, EMFILE);
@@ -562,7 +565,7 @@ OpenOutcome openOnce(const std::string& file) {
 }  // namespace
 
 TEST_F(FileOps, PermissionDeniedIsNotALockConflict) {
-    write(path("P.RND"), "data");
+    writeFile(path("P.RND"), "data");
     ASSERT_EQ(::chmod(path("P.RND").c_str(), 0), 0);
 
     OpenOutcome out;

@@ -4,29 +4,18 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/filebytes.h"
 #include "support/support.h"
 
 using platform::PrintStream;
 using platform::PrintTarget;
+using testsupport::readFile;
 using testsupport::TempFolder;
+using testsupport::writeFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 PrintTarget fileTarget(const std::string& path, bool replace = false) {
     PrintTarget t;

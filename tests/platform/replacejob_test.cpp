@@ -18,9 +18,14 @@
 #include "files_fixture.h"
 #include "platform/files.h"
 #include "platform/replacejob.h"
+#include "support/filebytes.h"
+#include "support/processes.h"
 
 using namespace platform;
 using files_testing::FolderTest;
+using testsupport::readFile;
+using testsupport::readLine;
+using testsupport::writeFile;
 
 namespace {
 
@@ -55,16 +60,6 @@ std::string joined(const Layout& l, const std::vector<std::string>& records) {
 std::string target(const std::string& folder, const Layout& l) { return folder + "/" + l.stem + ".RND"; }
 std::string copyOf(const std::string& folder, const Layout& l) { return folder + "/" + l.stem + ".NEW"; }
 
-std::string contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 void writeOldFiles(const std::string& folder) {
     std::filesystem::create_directories(folder);
     for (const Layout& l : layouts()) writeFile(target(folder, l), joined(l, l.oldRecords));
@@ -75,7 +70,7 @@ enum class Outcome { AllOld, AllNew, Mixed };
 Outcome outcome(const std::string& folder) {
     int olds = 0, news = 0;
     for (const Layout& l : layouts()) {
-        const std::string bytes = contents(target(folder, l));
+        const std::string bytes = readFile(target(folder, l));
         if (bytes == joined(l, l.oldRecords)) ++olds;
         else if (bytes == joined(l, l.newRecords)) ++news;
     }
@@ -101,6 +96,15 @@ void addSwaps(ReplaceJob& job, const std::string& folder, std::vector<RecordFile
     for (size_t i = 0; i < layouts().size(); ++i) {
         const Layout& l = layouts()[i];
         job.addSwap(copyOf(folder, l), target(folder, l), own ? &(*own)[i] : nullptr);
+    }
+}
+
+// The caller's own handles on the target files, each opened and locked whole, as a program
+// holds its files before it replaces them.
+void openAndLockTargets(const std::string& folder, std::vector<RecordFile>& own) {
+    for (size_t i = 0; i < layouts().size(); ++i) {
+        ASSERT_FALSE(own[i].open(target(folder, layouts()[i]), layouts()[i].recordLength));
+        ASSERT_FALSE(own[i].lockWhole());
     }
 }
 
@@ -524,7 +528,7 @@ TEST_F(ReplaceJobTest, ATornOrChangedCommitRecordIsIgnoredAndTheOldFilesKept) {
         const std::string folder = run(++n);
         leaveCommittedJob(folder, 0);
         ReplaceJob names(folder, "VMNT");
-        const std::string record = contents(names.recordPath());
+        const std::string record = readFile(names.recordPath());
         ASSERT_FALSE(record.empty());
         writeFile(names.recordPath(), c.spoil(record));
         ASSERT_FALSE(completePendingReplacements(folder));
@@ -538,16 +542,6 @@ TEST_F(ReplaceJobTest, ATornOrChangedCommitRecordIsIgnoredAndTheOldFilesKept) {
 
 namespace {
 
-bool readLine(int fd, std::string& line) {
-    line.clear();
-    char c;
-    while (::read(fd, &c, 1) == 1) {
-        if (c == '\n') return true;
-        line += c;
-    }
-    return false;
-}
-
 void say(int fd, const std::string& line) {
     const std::string out = line + "\n";
     if (::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) ::_exit(3);
@@ -558,23 +552,17 @@ void say(int fd, const std::string& line) {
 class OtherStation {
 public:
     OtherStation(std::function<void()> work, std::function<void()> after = {}) {
-        int down[2], up[2];
-        if (::pipe(down) != 0 || ::pipe(up) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
+        const testsupport::PipedChild child = testsupport::startPipedChild([&](int fromTest, int toTest) {
             work();
-            say(up[1], "ready");
+            say(toTest, "ready");
             std::string line;
-            readLine(down[0], line);
+            readLine(fromTest, line);
             if (after) after();
-            ::_exit(0);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        to_ = down[1];
-        from_ = up[0];
+        });
+        if (child.pid <= 0) return;
+        pid_ = child.pid;
+        to_ = child.toChild;
+        from_ = child.fromChild;
         std::string line;
         ready_ = readLine(from_, line) && line == "ready";
     }
@@ -676,17 +664,14 @@ TEST_F(ReplaceJobTest, AReaderThatHadATargetOpenKeepsReadingTheOldFileSafely) {
     EXPECT_EQ(read, joined(vendor, {vendor.oldRecords[1]}));
     // The file was not renamed away under the reader: what it writes lands in the data file.
     ASSERT_FALSE(reader.put(3, "still here"));
-    EXPECT_EQ(contents(target(dir_, vendor)).substr(2 * 16, 10), "still here");
+    EXPECT_EQ(readFile(target(dir_, vendor)).substr(2 * 16, 10), "still here");
     EXPECT_TRUE(leftovers(dir_).empty());
 }
 
 TEST_F(ReplaceJobTest, TheCallersOwnLockedHandlesDoNotCountAndReadTheNewFileOnceRelocked) {
     writeOldFiles(dir_);
     std::vector<RecordFile> own(layouts().size());
-    for (size_t i = 0; i < layouts().size(); ++i) {
-        ASSERT_FALSE(own[i].open(target(dir_, layouts()[i]), layouts()[i].recordLength));
-        ASSERT_FALSE(own[i].lockWhole());
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndLockTargets(dir_, own));
     ReplaceJob job(dir_, "VMNT");
     addSwaps(job, dir_, &own);
     ASSERT_FALSE(runJob(job, dir_));
@@ -749,10 +734,7 @@ TEST_F(ReplaceJobTest, ANewRunFinishesTheDeadRunOfItsNameBeforeItBegins) {
     // The caller holds the files locked before it begins: its handles must not stop the
     // dead run's swaps.
     std::vector<RecordFile> own(layouts().size());
-    for (size_t i = 0; i < layouts().size(); ++i) {
-        ASSERT_FALSE(own[i].open(target(dir_, layouts()[i]), layouts()[i].recordLength));
-        ASSERT_FALSE(own[i].lockWhole());
-    }
+    ASSERT_NO_FATAL_FAILURE(openAndLockTargets(dir_, own));
     ReplaceJob job(dir_, "VMNT");
     addSwaps(job, dir_, &own);
     ASSERT_FALSE(job.begin());

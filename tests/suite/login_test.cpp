@@ -3,25 +3,19 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "library/frame.h"
 #include "suite/login.h"
 #include "suite/menu.h"
 #include "suite/users.h"
 #include "suite_fixture.h"
+#include "support/filebytes.h"
 
 namespace {
 
 using library::ProgramEnd;
 using suitetest::SuiteStation;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
 
 struct LogInStation : SuiteStation {
     LogInStation() {
@@ -117,7 +111,7 @@ TEST(LogIn, NoUsersFileEndsWithAMessage) {
 TEST(UsersFile, NeverHoldsThePasswordAndIsPrivate) {
     LogInStation station;
     const std::string path = station.settings.usersFile();
-    const std::string text = fileText(path);
+    const std::string text = readFile(path);
     EXPECT_EQ(text.find("counting-beans"), std::string::npos);
     EXPECT_EQ(text.find("Rosebud"), std::string::npos);
     EXPECT_NE(text.find("CLERK:$"), std::string::npos) << text;

@@ -12,6 +12,7 @@
 #include "library/frame.h"
 #include "library/prelude.h"
 #include "library/sysparam.h"
+#include "support/keys.h"
 #include "vendors/purchasehistory.h"
 #include "vendors_fixture.h"
 
@@ -19,13 +20,7 @@ namespace reports_testing {
 
 using namespace vendors_testing;
 
-const std::string Enter = "\r", Esc = "\x1b", Tab = "\t", Space = " ";
-const std::string Up = platform::extendedKey(platform::scan::Up);
-const std::string Down = platform::extendedKey(platform::scan::Down);
-const std::string Home = platform::extendedKey(platform::scan::Home);
-const std::string End = platform::extendedKey(platform::scan::End);
-const std::string PageDown = platform::extendedKey(platform::scan::PageDown);
-const std::string ChangePrinter = platform::extendedKey(platform::scan::F2);
+using namespace testsupport::keys;
 const std::string CRLF = "\r\n";
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
@@ -184,5 +179,27 @@ inline std::string joined(const std::vector<std::string>& lines) {
     for (const auto& l : lines) out += l + CRLF;
     return out;
 }
+
+using Lines = std::vector<std::string>;
+
+inline Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The last line of a screen report file: the end-of-file byte.
+inline const Lines ScreenFileEnd = {"\x1a"};
+
+// The listing and label tests: their vendors on file (DELTA in the overflow, DEAD deleted)
+// with the fiscal years set up; a run sent to the screen report file and that file read back.
+struct VendorReportTest : ::testing::Test {
+    ReportStation s;
+    void SetUp() override {
+        s.withFiscalYears();
+        s.withVendorFiles(reportVendors("C"), {"DELTA"}, {"DEAD"});
+    }
+    void toScreen() { s.keyboard.key(ChangePrinter).typeText("O"); }
+    std::string screenReport() const { return s.bytes("SCREEN.REP"); }
+};
 
 }  // namespace reports_testing

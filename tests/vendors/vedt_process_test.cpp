@@ -1,39 +1,21 @@
 // Two workstations running the vendor update on one data folder at the same time.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
 
 #include "library/frame.h"
 #include "platform/clock.h"
+#include "support/processes.h"
 #include "vendors_fixture.h"
 
 using namespace vendors_testing;
 using library::IndexEntry;
+using testsupport::forkChild;
+using testsupport::Signal;
+using testsupport::waitChild;
 
 namespace {
-
-// A one-byte pipe signal between processes.
-struct Signal {
-    int fds[2] = {-1, -1};
-    Signal() {
-        if (pipe(fds) != 0) fds[0] = fds[1] = -1;
-    }
-    ~Signal() {
-        if (fds[0] >= 0) ::close(fds[0]);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    void send() const {
-        const char b = 1;
-        [[maybe_unused]] auto n = ::write(fds[1], &b, 1);
-    }
-    void wait() const {
-        char b = 0;
-        [[maybe_unused]] auto n = ::read(fds[0], &b, 1);
-    }
-};
 
 std::string code(char prefix, int i) {
     char text[8];
@@ -57,26 +39,6 @@ struct Station {
     library::Workstation ws;
 };
 
-template <class Body>
-pid_t child(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 99;
-        try {
-            status = body();
-        } catch (...) {
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-int exitStatus(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
-
 bool atQuestion(library::Workstation& ws, const std::string& text, const std::string& vendorCode) {
     return testsupport::trimmedRow(ws.screen, 24).find(text) != std::string::npos &&
            testsupport::screenText(ws.screen, 1, 15, 6) == library::PadToWidth(vendorCode, 6);
@@ -97,7 +59,7 @@ TEST(VedtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesACode) {
     constexpr int Each = 30;
     Signal aAtSame, bAtSame, aSavedSame;
 
-    const pid_t a = child([&] {
+    const pid_t a = forkChild([&] {
         {
             Station w(folder.path());
             for (int i = 1; i <= Each / 2; ++i) addVendorKeys(w.keyboard, code('A', i), "Station A " + std::to_string(i));
@@ -123,7 +85,7 @@ TEST(VedtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesACode) {
         return w.runToTheMenu() && saved ? 0 : 2;
     });
 
-    const pid_t b = child([&] {
+    const pid_t b = forkChild([&] {
         Station w(folder.path());
         for (int i = 1; i <= Each; ++i) addVendorKeys(w.keyboard, code('B', i), "Station B " + std::to_string(i));
         addVendorKeys(w.keyboard, "SAME", "Added by B");
@@ -144,11 +106,11 @@ TEST(VedtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesACode) {
         return w.runToTheMenu() && refused ? 0 : 3;
     });
 
-    EXPECT_EQ(exitStatus(a), 0);
-    EXPECT_EQ(exitStatus(b), 0);
+    EXPECT_EQ(waitChild(a), 0);
+    EXPECT_EQ(waitChild(b), 0);
 
-    const std::string index = contents(folder.file("APINDEX.RND"));
-    const std::string vendors = contents(folder.file("APVEND.RND"));
+    const std::string index = readFile(folder.file("APINDEX.RND"));
+    const std::string vendors = readFile(folder.file("APVEND.RND"));
     const int count = library::IndexFileHeader::unpack(index).entryCount;
 
     std::set<std::string> expected{"CASH  ", "SAME  "};
@@ -175,5 +137,5 @@ TEST(VedtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesACode) {
     EXPECT_EQ(header.vendorsCreated, static_cast<int>(expected.size()));
     EXPECT_EQ(header.activeVendors, count);
     EXPECT_EQ(vendors.size(), 280u * (expected.size() + 1));
-    EXPECT_EQ(contents(folder.file("APOVER.RND")), "");
+    EXPECT_EQ(readFile(folder.file("APOVER.RND")), "");
 }

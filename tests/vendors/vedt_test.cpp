@@ -5,20 +5,17 @@
 
 #include "library/bytes.h"
 #include "library/prelude.h"
+#include "support/keys.h"
 #include "vendors_fixture.h"
 
 using namespace vendors_testing;
+using namespace testsupport::keys;
 using library::IndexEntry;
 using library::ProgramEnd;
 using testsupport::screenText;
 using testsupport::trimmedRow;
 
 namespace {
-
-const std::string Up = platform::extendedKey(platform::scan::Up);
-const std::string Down = platform::extendedKey(platform::scan::Down);
-const std::string End = platform::extendedKey(platform::scan::End);
-const std::string PrevRecord = platform::extendedKey(platform::scan::F5);
 
 IndexEntry entry(const std::string& key, int pointer) { return IndexEntry{library::PadToWidth(key, 6), static_cast<int16_t>(pointer)}; }
 
@@ -424,7 +421,7 @@ TEST(VedtDelete, VendorFoundInTheOverflowIsMarkedThereAndInTheList) {
     };
     addVendorKeys(s.keyboard, "ZED", "Zed Trading");
     s.keyboard.typeText("ZED").enter().typeText("2").typeText("y");
-    s.keyboard.key(PrevRecord).escape();   // the last code in key order, then leave
+    s.keyboard.key(Previous).escape();   // the last code in key order, then leave
     s.run();
     EXPECT_EQ(lastOffered, "CASH");
     EXPECT_EQ(s.bytes("APINDEX.RND"), indexFile({entry("ACME", 3), entry("CASH", 2)}));

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "library/index.h"
 #include "library/prelude.h"
 #include "library/programend.h"
+#include "support/filebytes.h"
 #include "support/support.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vedt.h"
@@ -26,15 +25,8 @@ using vendors::LedgerRecord;
 using vendors::VendorFileHeader;
 using vendors::VendorRecord;
 
-inline std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Record n (1-based) of a file's bytes; blanks past the end, as the file layer reads it.
 inline std::string recordOf(const std::string& bytes, int n, int length) {
@@ -89,7 +81,7 @@ struct VendorStation : testsupport::TestStation {
     explicit VendorStation(library::SharedState state = defaultTestState()) : TestStation(std::move(state)) {}
 
     std::string path(const std::string& name) const { return folder.file(name); }
-    std::string bytes(const std::string& name) const { return contents(path(name)); }
+    std::string bytes(const std::string& name) const { return readFile(path(name)); }
     void write(const std::string& name, const std::string& data) const { writeFile(path(name), data); }
 
     std::vector<IndexEntry> entries(const std::string& name) const {

@@ -12,13 +12,6 @@ using vendors::VLST0631;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-Lines operator+(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // The eight heading lines. On the screen report the titles are letter-spaced (no control
 // strings); on the printer of model 1 they are framed by its expanded-print strings.
 Lines heading(int page, bool screen, const std::string& country) {
@@ -115,17 +108,7 @@ Lines blockHotel() {
     };
 }
 
-const Lines ScreenFileEnd = {"\x1a"};
-
-struct VlstTest : ::testing::Test {
-    ReportStation s;
-    void SetUp() override {
-        s.withFiscalYears();
-        s.withVendorFiles(reportVendors("C"), {"DELTA"}, {"DEAD"});
-    }
-    void toScreen() { s.keyboard.key(ChangePrinter).typeText("O"); }
-    std::string screenReport() const { return s.bytes("SCREEN.REP"); }
-};
+struct VlstTest : VendorReportTest {};
 
 }  // namespace
 

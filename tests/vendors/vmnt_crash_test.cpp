@@ -2,34 +2,19 @@
 // after it, and between the swaps. Once the files are opened again the data is all old or
 // all new, never a mixture.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 
 #include "library/datafiles.h"
 #include "platform/files.h"
+#include "support/processes.h"
 #include "vmnt_fixture.h"
 
 using namespace vmnt_testing;
+using testsupport::KillAt;
+using testsupport::nameOf;
 
 namespace {
-
-enum class KillAt { BeforeCommitRecord, JustAfterCommitRecord, BetweenSwaps };
-
-const char* nameOf(KillAt at) {
-    switch (at) {
-        case KillAt::BeforeCommitRecord: return "before the commit record";
-        case KillAt::JustAfterCommitRecord: return "just after the commit record";
-        case KillAt::BetweenSwaps: return "between the swaps";
-    }
-    return "";
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // A removal as the operator starts it, on a fixture folder, with the two files it replaces
 // in the order of its swaps.
@@ -71,26 +56,7 @@ const std::vector<Removal>& removals() {
 
 // Runs the removal in a child that kills itself at the rename named by `at`.
 bool runKilled(VmntStation& s, const Removal& removal, KillAt at) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        auto realRename = platform::osCalls().rename;
-        platform::osCalls().rename = [=](const char* from, const char* to) {
-            const std::string target = to;
-            const bool kill = (at == KillAt::BeforeCommitRecord && endsWith(target, "/VMNT.CMT")) ||
-                              (at == KillAt::JustAfterCommitRecord && endsWith(target, "/" + removal.swapped[0])) ||
-                              (at == KillAt::BetweenSwaps && endsWith(target, "/" + removal.swapped[1]));
-            if (kill) ::raise(SIGKILL);
-            return realRename(from, to);
-        };
-        try {
-            s.run();
-        } catch (...) {
-        }
-        _exit(0);   // the rename was never reached
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return testsupport::runKilledAtRename(at, "VMNT.CMT", removal.swapped, [&] { s.run(); });
 }
 
 // Opens every data file of the folder once, as the next program to run would.

@@ -263,6 +263,13 @@ struct PaidInvoiceFixture {
         dated(ledger("BETA", 4, " DEBIT", -30, 16), "950110", "DN0001"),     // 15
         dated(ledger("BETA", 4, "CREDIT", 7, 0), "950111"),                  // 16 debits total 0: voided, dropped
     };
+
+    // The three vendors and their ledger on the station's folder, the removal started at once.
+    void writeTo(VmntStation& s) const {
+        s.ws.state.menuRequest = "1";
+        s.writeVendors({cash, acme, beta}, {entry("ACME", 3), entry("BETA", 4), entry("CASH", 2)});
+        s.write("APBKET.RND", ledgerFile(records));
+    }
 };
 
 }  // namespace
@@ -271,10 +278,8 @@ struct PaidInvoiceFixture {
 // payables menu. NEWV, added at another workstation after start-up, keeps its records.
 TEST(VmntRemovePaidInvoices, AtOnceKeepsUnpaidGroupsTogetherInChainOrder) {
     VmntStation s;
-    s.ws.state.menuRequest = "1";
     PaidInvoiceFixture f;
-    s.writeVendors({f.cash, f.acme, f.beta}, {entry("ACME", 3), entry("BETA", 4), entry("CASH", 2)});
-    s.write("APBKET.RND", ledgerFile(f.records));
+    f.writeTo(s);
     const VendorRecord newv = withLinks(vendor("NEWV", "Added meanwhile"), 17, -60, 0, 0, 0, 0);
     const LedgerRecord newvInvoice = dated(ledger("NEWV", 1, "  3001", -60, 0), "950101");
 
@@ -350,10 +355,8 @@ TEST(VmntRemovePaidInvoices, ADeletedVendorLosesItsChainHead) {
 
 TEST(VmntRemovePaidInvoices, TheExitKeyAtTheDateCancels) {
     VmntStation s;
-    s.ws.state.menuRequest = "1";
     PaidInvoiceFixture f;
-    s.writeVendors({f.cash, f.acme, f.beta}, {entry("ACME", 3), entry("BETA", 4), entry("CASH", 2)});
-    s.write("APBKET.RND", ledgerFile(f.records));
+    f.writeTo(s);
     const std::string ledgerBefore = s.bytes("APBKET.RND"), vendorsBefore = s.bytes("APVEND.RND");
     std::string prompt;
     s.keyboard.beforeKey = [&](size_t consumed) {

@@ -12,13 +12,7 @@ using vendors::VTAG0631;
 
 namespace {
 
-using Lines = std::vector<std::string>;
 using Label = std::vector<std::string>;   // the label's lines, from its line 1
-
-Lines operator+(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 std::string attention(const std::string& contact) { return "Attn: " + pad(contact, 30).substr(0, 29); }
 
@@ -60,14 +54,7 @@ Lines row(const std::vector<Label>& labels, const std::vector<int>& columns, int
     return out;
 }
 
-const Lines ScreenFileEnd = {"\x1a"};
-
-struct VtagTest : ::testing::Test {
-    ReportStation s;
-    void SetUp() override {
-        s.withFiscalYears();
-        s.withVendorFiles(reportVendors("C"), {"DELTA"}, {"DEAD"});
-    }
+struct VtagTest : VendorReportTest {
     // The six steps: width, length (typed over the preset), across, the whole range, attention.
     void steps(const std::string& width, const std::string& length, const std::string& across, bool attn) {
         if (width.empty())
@@ -83,8 +70,6 @@ struct VtagTest : ::testing::Test {
         s.keyboard.typeText(attn ? "Y" : "N");
         s.keyboard.typeText("y");
     }
-    void toScreen() { s.keyboard.key(ChangePrinter).typeText("O"); }
-    std::string screenReport() const { return s.bytes("SCREEN.REP"); }
 };
 
 }  // namespace

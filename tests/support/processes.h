@@ -1,0 +1,151 @@
+#pragma once
+// Child processes for the tests that need a second workstation or a program killed part way:
+// a child run and waited for, a one-byte signal and a line pipe between the two, and a child
+// that kills itself at a chosen rename of a replacement job. Needs only the platform layer.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace testsupport {
+
+// Runs `body` in a child that ends with what it returns, 99 when it throws.
+template <class Body>
+pid_t forkChild(Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int status = 99;
+        try {
+            status = body();
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    return pid;
+}
+
+// The child's exit status; -1 when it did not end by exiting.
+inline int waitChild(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A one-byte pipe signal between processes.
+struct Signal {
+    int fds[2] = {-1, -1};
+    Signal() {
+        if (pipe(fds) != 0) fds[0] = fds[1] = -1;
+    }
+    ~Signal() {
+        if (fds[0] >= 0) ::close(fds[0]);
+        if (fds[1] >= 0) ::close(fds[1]);
+    }
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+    void send() const {
+        const char b = 1;
+        [[maybe_unused]] auto n = ::write(fds[1], &b, 1);
+    }
+    // False when the other side is gone without sending.
+    bool wait() const {
+        char b = 0;
+        return ::read(fds[0], &b, 1) == 1;
+    }
+};
+
+// One line from a pipe, without its newline; false at the end of the pipe or on an error.
+inline bool readLine(int fd, std::string& line) {
+    line.clear();
+    char c;
+    while (::read(fd, &c, 1) == 1) {
+        if (c == '\n') return true;
+        line += c;
+    }
+    return false;
+}
+
+// A child joined to the test by a pipe each way: body(fromTest, toTest) runs in the child,
+// which then exits with 0. pid is -1 when the pipes or the fork could not be had.
+struct PipedChild {
+    pid_t pid = -1;
+    int toChild = -1;
+    int fromChild = -1;
+};
+
+template <class Body>
+PipedChild startPipedChild(Body body) {
+    int down[2], up[2];
+    if (::pipe(down) != 0) return {};
+    if (::pipe(up) != 0) {
+        ::close(down[0]);
+        ::close(down[1]);
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(down[1]);
+        ::close(up[0]);
+        body(down[0], up[1]);
+        ::_exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    if (pid < 0) {
+        ::close(down[1]);
+        ::close(up[0]);
+        return {};
+    }
+    return {pid, down[1], up[0]};
+}
+
+// Where a replacement job is killed: at the rename that writes its commit record, at its
+// first swap, at its second.
+enum class KillAt { BeforeCommitRecord, JustAfterCommitRecord, BetweenSwaps };
+
+inline const char* nameOf(KillAt at) {
+    switch (at) {
+        case KillAt::BeforeCommitRecord: return "before the commit record";
+        case KillAt::JustAfterCommitRecord: return "just after the commit record";
+        case KillAt::BetweenSwaps: return "between the swaps";
+    }
+    return "";
+}
+
+inline bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Runs `run` in a child that kills itself at the rename named by `at`: the one onto
+// `commitRecord` (the job's "NAME.CMT"), or onto the first or the second of the files it
+// swaps, in the order of its swaps. True when the child died there.
+inline bool runKilledAtRename(KillAt at, const std::string& commitRecord, const std::vector<std::string>& swapped,
+                              const std::function<void()>& run) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto realRename = platform::osCalls().rename;
+        platform::osCalls().rename = [=](const char* from, const char* to) {
+            const std::string target = to;
+            const bool kill = (at == KillAt::BeforeCommitRecord && endsWith(target, "/" + commitRecord)) ||
+                              (at == KillAt::JustAfterCommitRecord && endsWith(target, "/" + swapped[0])) ||
+                              (at == KillAt::BetweenSwaps && endsWith(target, "/" + swapped[1]));
+            if (kill) ::raise(SIGKILL);
+            return realRename(from, to);
+        };
+        try {
+            run();
+        } catch (...) {
+        }
+        _exit(0);   // the rename was never reached
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+}  // namespace testsupport
