@@ -26,7 +26,7 @@ void SPYESNO(Workstation& ws, const std::string& question, int row, int& column,
     screen.setForeground(colours[normalColour]);
     screen.setCursorVisible(false);
     const bool yes = std::string_view("Yy1").find(key) != std::string_view::npos;
-    answer = yes ? "Y" : "N";
+    answer.assign(1, yes ? 'Y' : 'N');
     screen.print(yes ? "Yes" : "No ");
 
     if (erase != 0) {

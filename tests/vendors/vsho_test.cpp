@@ -1,6 +1,7 @@
 // The vendor screen display VSHO, run with a scripted keyboard on fixture data folders.
 #include <gtest/gtest.h>
 
+#include "library/prelude.h"
 #include "library/bytes.h"
 #include "library/periods.h"
 #include "reports_fixture.h"
@@ -258,8 +259,7 @@ namespace {
 void invoiceGroups(VshoTest& t, int groups) {
     std::vector<LedgerRecord> records;
     for (int i = 1; i <= groups; ++i) {
-        char document[8];
-        std::snprintf(document, sizeof document, "%6d", 100 + i);
+        const std::string document = library::RightJustify(std::to_string(100 + i), 6);
         records.push_back(entry("LONG", 1, document, "9203" + std::string(i < 10 ? "0" : "") + std::to_string(i), -10 * i));
     }
     t.withLedger({vendor("LONG", "Long ledger")}, records);
