@@ -10,22 +10,12 @@
 
 namespace ledger {
 
+using library::BytesAt;
 using library::PackInt16;
 using library::PadToWidth;
 using library::UnpackInt16;
 
 namespace {
-
-// Bytes [position, position + length) of a record, 1-based, blank-padded past its end.
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    if (start < record.size()) {
-        const size_t n = std::min(record.size() - start, out.size());
-        std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
-    }
-    return out;
-}
 
 char byteAt(std::string_view record, int position) {
     const size_t at = static_cast<size_t>(position - 1);
@@ -44,10 +34,10 @@ int linkByte(int link) { return FirstLinkByte + LinkWidth * (link - 1); }
 
 AccountFileHeader AccountFileHeader::unpack(std::string_view record) {
     AccountFileHeader h;
-    h.accountsCreated = UnpackInt16(bytesAt(record, 1, 2));
-    h.activeAccounts = UnpackInt16(bytesAt(record, 3, 2));
-    h.lastPurgeDate = bytesAt(record, 5, 6);
-    h.rest = bytesAt(record, 11, AccountRecordLength - 10);
+    h.accountsCreated = UnpackInt16(BytesAt(record, 1, 2));
+    h.activeAccounts = UnpackInt16(BytesAt(record, 3, 2));
+    h.lastPurgeDate = BytesAt(record, 5, 6);
+    h.rest = BytesAt(record, 11, AccountRecordLength - 10);
     return h;
 }
 
@@ -63,9 +53,9 @@ bool AccountLink::usable() const { return active() && pair() != "    "; }
 
 AccountLink AccountLink::unpack(std::string_view bytes) {
     AccountLink link;
-    link.division = bytesAt(bytes, 1, 2);
-    link.profitCentre = bytesAt(bytes, 3, 2);
-    link.balanceRecord = UnpackInt16(bytesAt(bytes, 5, 2));
+    link.division = BytesAt(bytes, 1, 2);
+    link.profitCentre = BytesAt(bytes, 3, 2);
+    link.balanceRecord = UnpackInt16(BytesAt(bytes, 5, 2));
     return link;
 }
 
@@ -122,8 +112,8 @@ AccountRecord AccountRecord::create(const std::string& number, const std::vector
 
 AccountRecord AccountRecord::unpack(std::string_view record) {
     AccountRecord r;
-    r.accountNumber = bytesAt(record, 1, 6);
-    r.description = bytesAt(record, 7, 30);
+    r.accountNumber = BytesAt(record, 1, 6);
+    r.description = BytesAt(record, 7, 30);
     r.accountType = byteAt(record, 37);
     r.normalBalance = byteAt(record, 38);
     r.salesFlag = byteAt(record, 39);
@@ -131,8 +121,8 @@ AccountRecord AccountRecord::unpack(std::string_view record) {
     r.statementType = byteAt(record, 41);
     r.extraLines = byteAt(record, 42);
     r.totalLevel = byteAt(record, 43);
-    r.link0 = bytesAt(record, 44, 6);
-    for (int i = 1; i <= LinkCount; ++i) r.links[i] = AccountLink::unpack(bytesAt(record, linkByte(i), LinkWidth));
+    r.link0 = BytesAt(record, 44, 6);
+    for (int i = 1; i <= LinkCount; ++i) r.links[i] = AccountLink::unpack(BytesAt(record, linkByte(i), LinkWidth));
     return r;
 }
 

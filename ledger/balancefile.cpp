@@ -8,6 +8,7 @@
 
 namespace ledger {
 
+using library::BytesAt;
 using library::PackDouble;
 using library::PackInt16;
 using library::PackSingle;
@@ -16,20 +17,6 @@ using library::RightJustify;
 using library::UnpackDouble;
 using library::UnpackInt16;
 using library::UnpackSingle;
-
-namespace {
-
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    if (start < record.size()) {
-        const size_t n = std::min(record.size() - start, out.size());
-        std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
-    }
-    return out;
-}
-
-}  // namespace
 
 // =======================================================================================
 // Periods
@@ -52,9 +39,9 @@ std::string PeriodSuffix(int period) {
 
 BalanceFileHeader BalanceFileHeader::unpack(std::string_view record) {
     BalanceFileHeader h;
-    h.recordCount = UnpackInt16(bytesAt(record, 1, 2));
-    h.lastPurgeDate = bytesAt(record, 3, 6);
-    h.rest = bytesAt(record, 9, BalanceRecordLength - 8);
+    h.recordCount = UnpackInt16(BytesAt(record, 1, 2));
+    h.lastPurgeDate = BytesAt(record, 3, 6);
+    h.rest = BytesAt(record, 9, BalanceRecordLength - 8);
     return h;
 }
 
@@ -72,10 +59,10 @@ BalanceRecord BalanceRecord::create(std::string_view balanceKey) {
 
 BalanceRecord BalanceRecord::unpack(std::string_view record) {
     BalanceRecord r;
-    r.balanceKey = bytesAt(record, 1, 10);
-    r.carryForward = UnpackDouble(bytesAt(record, 11, 8));
+    r.balanceKey = BytesAt(record, 1, 10);
+    r.carryForward = UnpackDouble(BytesAt(record, 11, 8));
     for (int p = 1; p <= PeriodCount; ++p) {
-        const std::string cell = bytesAt(record, cellOffset(p), cellWidth(p));
+        const std::string cell = BytesAt(record, cellOffset(p), cellWidth(p));
         PeriodCell& c = r.cells[p];
         const int at = p <= 12 ? 0 : 8;   // the 20-byte cells carry the budget in front
         if (p > 12) c.budget = UnpackDouble(cell.substr(0, 8));
@@ -116,9 +103,9 @@ std::string BalanceKey(std::string_view account, std::string_view division, std:
 DetailFileHeader DetailFileHeader::unpack(std::string_view record) {
     DetailFileHeader h;
     if (record.empty()) return h;
-    h.recordCount = UnpackInt16(bytesAt(record, 1, 2));
-    for (int i = 1; i <= 7; ++i) h.counter[i] = UnpackSingle(bytesAt(record, 3 + 4 * (i - 1), 4));
-    h.tail = bytesAt(record, 31, DetailRecordLength - 30);
+    h.recordCount = UnpackInt16(BytesAt(record, 1, 2));
+    for (int i = 1; i <= 7; ++i) h.counter[i] = UnpackSingle(BytesAt(record, 3 + 4 * (i - 1), 4));
+    h.tail = BytesAt(record, 31, DetailRecordLength - 30);
     return h;
 }
 
@@ -130,28 +117,28 @@ std::string DetailFileHeader::pack() const {
 
 DetailRecord DetailRecord::unpack(std::string_view record) {
     DetailRecord d;
-    d.balanceKey = bytesAt(record, 1, 10);
-    d.currencyCode = bytesAt(record, 11, 2);
-    d.sourceLedger = bytesAt(record, 13, 2);
-    d.entryDate = bytesAt(record, 15, 6);
-    d.entryNumber = UnpackSingle(bytesAt(record, 21, 4));
-    d.amount = UnpackDouble(bytesAt(record, 25, 8));
-    d.comment = bytesAt(record, 33, 30);
-    d.reference = bytesAt(record, 63, 12);
-    d.journalCode = bytesAt(record, 75, 2);
-    d.journalSequence = UnpackSingle(bytesAt(record, 77, 4));
-    d.invoiceNumber = bytesAt(record, 81, 6);
-    d.chequeNumber = bytesAt(record, 87, 6);
-    d.transactionType = UnpackInt16(bytesAt(record, 93, 2));
-    d.discountAmount = UnpackDouble(bytesAt(record, 95, 8));
-    d.invoiceDate = bytesAt(record, 103, 6);
-    d.invoiceBalance = UnpackDouble(bytesAt(record, 109, 8));
-    d.otherAmount = UnpackDouble(bytesAt(record, 117, 8));
-    d.amount4 = UnpackDouble(bytesAt(record, 125, 8));
-    d.amount5 = UnpackDouble(bytesAt(record, 133, 8));
-    d.reserved20 = bytesAt(record, 141, 7);
-    d.reserved21 = bytesAt(record, 148, 3);
-    d.nextDetail = UnpackInt16(bytesAt(record, 151, 2));
+    d.balanceKey = BytesAt(record, 1, 10);
+    d.currencyCode = BytesAt(record, 11, 2);
+    d.sourceLedger = BytesAt(record, 13, 2);
+    d.entryDate = BytesAt(record, 15, 6);
+    d.entryNumber = UnpackSingle(BytesAt(record, 21, 4));
+    d.amount = UnpackDouble(BytesAt(record, 25, 8));
+    d.comment = BytesAt(record, 33, 30);
+    d.reference = BytesAt(record, 63, 12);
+    d.journalCode = BytesAt(record, 75, 2);
+    d.journalSequence = UnpackSingle(BytesAt(record, 77, 4));
+    d.invoiceNumber = BytesAt(record, 81, 6);
+    d.chequeNumber = BytesAt(record, 87, 6);
+    d.transactionType = UnpackInt16(BytesAt(record, 93, 2));
+    d.discountAmount = UnpackDouble(BytesAt(record, 95, 8));
+    d.invoiceDate = BytesAt(record, 103, 6);
+    d.invoiceBalance = UnpackDouble(BytesAt(record, 109, 8));
+    d.otherAmount = UnpackDouble(BytesAt(record, 117, 8));
+    d.amount4 = UnpackDouble(BytesAt(record, 125, 8));
+    d.amount5 = UnpackDouble(BytesAt(record, 133, 8));
+    d.reserved20 = BytesAt(record, 141, 7);
+    d.reserved21 = BytesAt(record, 148, 3);
+    d.nextDetail = UnpackInt16(BytesAt(record, 151, 2));
     return d;
 }
 

@@ -22,8 +22,12 @@
 
 namespace ledger {
 
+using library::Blanks;
 using library::IndexEntry;
+using library::IsBlank;
 using library::PadToWidth;
+using library::TrimLeft;
+using library::TrimRight;
 using library::Workstation;
 
 namespace {
@@ -47,14 +51,6 @@ const std::string AccountFileFull = "The account file is full. No account can be
 const std::string BalanceFileFull = "The balance file is full. The pair cannot be activated.";
 const std::string AccountActive = "This account is active, cannot delete.";
 const std::string PostedPair = "There has been posting to this division " "profit center.";
-
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-std::string trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // Where an account's entry was found.
 enum class Source { None, Index, Overflow };
@@ -103,6 +99,8 @@ private:
     void loadOverflowList();
     void lockAll();
     void unlockAll();
+    void lockEntryFiles();
+    void unlockEntryFiles();
     AccountFileHeader readAccountHeader();
     void writeAccountHeader(const AccountFileHeader& header);
     AccountRecord readAccount(int record);
@@ -147,7 +145,7 @@ private:
     int overflowCount_ = 0;
     library::OverflowList overflow_;
     std::string lowestIncomeAccount_;   // "" while there is none
-    std::string account_ = blanks(AccountKeyWidth);
+    std::string account_ = Blanks(AccountKeyWidth);
     int numberColumn_ = 18;             // the heading's account number
     int pageColumn_ = 76;               // the grid's page number
 };
@@ -251,13 +249,13 @@ bool ChartOfAccounts::askAccountNumber() {
         normal();
         ws_.screen.printAt(24, 10, "Enter account number:        -");
         library::KeyedFieldState state;
-        state.key = blanks(keyLength());
+        state.key = Blanks(keyLength());
         library::SPSCROLL(ws_, accountNumberField(), state);
-        ws_.screen.printAt(24, 1, blanks(79));
+        ws_.screen.printAt(24, 1, Blanks(79));
 
         const std::string entry = PadToWidth(state.key, AccountKeyWidth);
-        if (trim(entry).empty() || entry == "END   " || isExit(state.exitKey)) return false;
-        const std::string number = trim(entry);
+        if (IsBlank(entry) || entry == "END   " || isExit(state.exitKey)) return false;
+        const std::string number = TrimLeft(TrimRight(entry));
         if (library::FieldValue(number) > 0 && static_cast<int>(number.size()) == ws_.state.accountNumberLength) {
             account_ = AccountKey(number);
             return true;
@@ -348,21 +346,10 @@ void ChartOfAccounts::addAccount() {
 // written. The record goes first, then the entry that points at it, then the count that
 // makes the entry visible. Returns the record, 0 when refused.
 int ChartOfAccounts::reserveAccount(const AccountRecord& form) {
-    ws_.files.lock(ChartIndexFile);
-    ws_.files.lock(ChartAccountFile);
-    ws_.files.lock(ChartOverflowFile);
-    const auto release = [&] {
-        ws_.files.unlock(ChartOverflowFile);
-        library::OpenAccountOverflow(ws_, ChartOverflowFile);
-        ws_.files.unlock(ChartAccountFile);
-        library::OpenAccountFile(ws_, ChartAccountFile);
-        ws_.files.unlock(ChartIndexFile);
-        library::OpenAccountIndex(ws_, ChartIndexFile);
-        readCounts();
-    };
+    lockEntryFiles();
     readCounts();
     if (searchIndex().found() || searchOverflow().found()) {
-        release();
+        unlockEntryFiles();
         ws_.screen.beep();
         tell(AddedElsewhere);
         return 0;
@@ -370,7 +357,7 @@ int ChartOfAccounts::reserveAccount(const AccountRecord& form) {
     AccountFileHeader header = readAccountHeader();
     const int record = header.accountsCreated + 2;
     if (record > library::FileTable::MaxCount || overflowCount_ + 2 > library::FileTable::MaxCount) {
-        release();
+        unlockEntryFiles();
         ws_.screen.beep();
         tell(AccountFileFull);
         return 0;
@@ -386,16 +373,14 @@ int ChartOfAccounts::reserveAccount(const AccountRecord& form) {
     ws_.files.buffer(ChartOverflowFile).setWhole(library::IndexFileHeader{static_cast<int16_t>(overflowCount_ + 1)}.pack());
     ws_.files.put(ChartOverflowFile, 1);
     overflow_.insert(account_.substr(0, static_cast<size_t>(keyLength())), entry.recordPointer, keyLength());
-    release();
+    unlockEntryFiles();
     return record;
 }
 
 // An abandoned add takes its entry back. A merge elsewhere may have moved the entry into
 // the index meanwhile; it is marked there then, as a deletion from the index is.
 void ChartOfAccounts::abandonReservation(int record) {
-    ws_.files.lock(ChartIndexFile);
-    ws_.files.lock(ChartAccountFile);
-    ws_.files.lock(ChartOverflowFile);
+    lockEntryFiles();
     readCounts();
     bool marked = false;
     const Found inOverflow = searchOverflow();
@@ -423,13 +408,7 @@ void ChartOfAccounts::abandonReservation(int record) {
     }
     while (overflow_.markDeleted(account_.substr(0, static_cast<size_t>(keyLength())), keyLength())) {
     }
-    ws_.files.unlock(ChartOverflowFile);
-    library::OpenAccountOverflow(ws_, ChartOverflowFile);
-    ws_.files.unlock(ChartAccountFile);
-    library::OpenAccountFile(ws_, ChartAccountFile);
-    ws_.files.unlock(ChartIndexFile);
-    library::OpenAccountIndex(ws_, ChartIndexFile);
-    readCounts();
+    unlockEntryFiles();
 }
 
 // =======================================================================================
@@ -452,7 +431,7 @@ bool ChartOfAccounts::saveAccount(const AccountRecord& form, const std::vector<c
     const AccountRecord onFile = readAccount(record);
     AccountRecord written = form;
     written.accountNumber = onFile.accountNumber;
-    written.link0 = blanks(6);
+    written.link0 = Blanks(6);
     written.links = onFile.links;
     bool balanceFileFull = false;
     for (int j = 1; j <= pairCount(); ++j) {
@@ -601,7 +580,7 @@ std::string ChartOfAccounts::editField(AccountRecord& form, int field) {
         const char current = FieldLetter(form, field);
         edit.text = current == ' ' ? "" : std::string(1, current);
         for (;;) {
-            ws_.screen.printAt(row, ValueColumn, blanks(ValueWidth));
+            ws_.screen.printAt(row, ValueColumn, Blanks(ValueWidth));
             library::SPINPUT(ws_, edit);
             const char letter = CheckAccountField(field, edit.text.empty() ? ' ' : edit.text[0]);
             if (letter != 0) {
@@ -614,7 +593,7 @@ std::string ChartOfAccounts::editField(AccountRecord& form, int field) {
         }
     }
     showField(form, field);
-    if (!spec.help.empty()) ws_.screen.printAt(24, 1, blanks(79));
+    if (!spec.help.empty()) ws_.screen.printAt(24, 1, Blanks(79));
     return edit.exitKey;
 }
 
@@ -639,14 +618,14 @@ void ChartOfAccounts::showHeadingNumber(const std::string& number) {
 
 void ChartOfAccounts::clearFormAndGrid() {
     normal();
-    for (int f = 0; f < AccountFieldCount; ++f) ws_.screen.printAt(FirstFormRow + f, ValueColumn, blanks(ValueWidth));
-    showHeadingNumber(blanks(AccountKeyWidth));
+    for (int f = 0; f < AccountFieldCount; ++f) ws_.screen.printAt(FirstFormRow + f, ValueColumn, Blanks(ValueWidth));
+    showHeadingNumber(Blanks(AccountKeyWidth));
     if (!hasGrid()) return;
-    ws_.screen.printAt(GridStripRow, pageColumn_, blanks(2));
+    ws_.screen.printAt(GridStripRow, pageColumn_, Blanks(2));
     for (int r = 0; r < PairGrid::RowsPerPage; ++r) {
-        ws_.screen.printAt(FirstGridRow + r, DivisionNameColumn, blanks(NameWidth));
-        ws_.screen.printAt(FirstGridRow + r, ProfitCentreNameColumn, blanks(NameWidth));
-        ws_.screen.printAt(FirstGridRow + r, ActiveColumn, blanks(3));
+        ws_.screen.printAt(FirstGridRow + r, DivisionNameColumn, Blanks(NameWidth));
+        ws_.screen.printAt(FirstGridRow + r, ProfitCentreNameColumn, Blanks(NameWidth));
+        ws_.screen.printAt(FirstGridRow + r, ActiveColumn, Blanks(3));
     }
 }
 
@@ -667,9 +646,9 @@ void ChartOfAccounts::showPairs(const PairGrid& grid, const std::vector<char>& a
         const int row = FirstGridRow + r - 1;
         const int pair = grid.pairOnRow(r);
         if (pair > pairCount()) {
-            ws_.screen.printAt(row, DivisionNameColumn, blanks(NameWidth));
-            ws_.screen.printAt(row, ProfitCentreNameColumn, blanks(NameWidth));
-            ws_.screen.printAt(row, ActiveColumn, blanks(3));
+            ws_.screen.printAt(row, DivisionNameColumn, Blanks(NameWidth));
+            ws_.screen.printAt(row, ProfitCentreNameColumn, Blanks(NameWidth));
+            ws_.screen.printAt(row, ActiveColumn, Blanks(3));
             continue;
         }
         const library::DivisionRecord& d = pairs_[static_cast<size_t>(pair - 1)];
@@ -726,7 +705,7 @@ std::string ChartOfAccounts::editActive(const PairGrid& grid, const AccountRecor
     edit.exitMode = -1;
     edit.clearWidth = 1;
     edit.text = std::string(1, value);
-    ws_.screen.printAt(row, ActiveColumn, blanks(3));
+    ws_.screen.printAt(row, ActiveColumn, Blanks(3));
     library::SPINPUT(ws_, edit);
     const char typed = edit.text.empty() ? ' ' : edit.text[0];
     if (typed == 'N' && value == 'Y') {
@@ -780,6 +759,23 @@ void ChartOfAccounts::unlockAll() {
     library::OpenAccountOverflow(ws_, ChartOverflowFile);
     ws_.files.unlock(ChartBalanceFile);
     library::OpenBalanceFile(ws_, ChartBalanceFile);
+    ws_.files.unlock(ChartAccountFile);
+    library::OpenAccountFile(ws_, ChartAccountFile);
+    ws_.files.unlock(ChartIndexFile);
+    library::OpenAccountIndex(ws_, ChartIndexFile);
+    readCounts();
+}
+
+// The files a reservation touches (all but the balance file), released the same way.
+void ChartOfAccounts::lockEntryFiles() {
+    ws_.files.lock(ChartIndexFile);
+    ws_.files.lock(ChartAccountFile);
+    ws_.files.lock(ChartOverflowFile);
+}
+
+void ChartOfAccounts::unlockEntryFiles() {
+    ws_.files.unlock(ChartOverflowFile);
+    library::OpenAccountOverflow(ws_, ChartOverflowFile);
     ws_.files.unlock(ChartAccountFile);
     library::OpenAccountFile(ws_, ChartAccountFile);
     ws_.files.unlock(ChartIndexFile);

@@ -26,14 +26,18 @@
 
 namespace ledger {
 
+using library::Blanks;
+using library::IsBlank;
 using library::PadToWidth;
+using library::TrimLeft;
+using library::TrimRight;
 using library::Workstation;
 
 // =======================================================================================
 // Grid rows
 
 JournalLine UnpackGridRow(const std::string& line) {
-    if (line.find_first_not_of(' ') == std::string::npos) {
+    if (IsBlank(line)) {
         JournalLine empty;
         empty.account = std::string(6, ' ');
         empty.description = std::string(30, ' ');
@@ -235,14 +239,6 @@ const std::array<PostingType, 4> PostingTypes = {{{"S", 9}, {"R", 10}, {"V", 11}
 enum class HeaderEnd { Ready, BackToTypes, Leave };
 enum class StepEnd { Next, Back, Leave, Refused };
 
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // An account check: refused (with a message, or silently), or the account found.
 struct PostingAccountCheck {
     bool accepted = false;
@@ -330,7 +326,7 @@ private:
     std::string date_;
     int period_ = 0;
     int months_ = 0;
-    std::string comment_ = blanks(CommentWidth);
+    std::string comment_ = Blanks(CommentWidth);
     JournalEntryGrid grid_;
 };
 
@@ -380,7 +376,7 @@ void JournalProgram::drawScreen() {
     std::vector<int> answers;
 
     ws_.screen.locate(1, 1);
-    std::vector<std::string> heading = {"", "Posting to  " + blanks(static_cast<int>(MonthEnding.size()) + DateWidth)};
+    std::vector<std::string> heading = {"", "Posting to  " + Blanks(static_cast<int>(MonthEnding.size()) + DateWidth)};
     std::vector<std::string> headerTitles = {"", "Transaction Type", "Date", "# months", "Comment"};
     library::SPGDBODY(ws_, 2, 1, 1, heading, 4, headerTitles, {0, 22, 10, 10, 32}, answers);
     monthEndingColumn_ = answers[1];
@@ -415,7 +411,7 @@ bool JournalProgram::choosePostingType() {
 
     type_ = PostingTypes[static_cast<size_t>(correctionOnly ? 3 : choice - 1)];
     months_ = type_.code == "V" ? 1 : 0;
-    comment_ = blanks(CommentWidth);
+    comment_ = Blanks(CommentWidth);
     if (correction())
         ws_.screen.setColour(BlinkingForeground, colour(library::backgroundColour));
     else
@@ -458,12 +454,12 @@ HeaderEnd JournalProgram::enterHeader() {
 
 void JournalProgram::clearHeader() {
     highlight();   // the month ending stands in the highlighted heading strip
-    ws_.screen.printAt(1, monthEndingColumn_, blanks(static_cast<int>(MonthEnding.size()) + DateWidth));
+    ws_.screen.printAt(1, monthEndingColumn_, Blanks(static_cast<int>(MonthEnding.size()) + DateWidth));
     normal();
-    ws_.screen.printAt(HeaderRow, TypeColumn, blanks(TypeWidth));
-    ws_.screen.printAt(HeaderRow, DateColumn, blanks(DateWidth));
-    ws_.screen.printAt(HeaderRow, MonthsColumn, blanks(MonthsWidth));
-    ws_.screen.printAt(HeaderRow, CommentColumn, blanks(CommentWidth));
+    ws_.screen.printAt(HeaderRow, TypeColumn, Blanks(TypeWidth));
+    ws_.screen.printAt(HeaderRow, DateColumn, Blanks(DateWidth));
+    ws_.screen.printAt(HeaderRow, MonthsColumn, Blanks(MonthsWidth));
+    ws_.screen.printAt(HeaderRow, CommentColumn, Blanks(CommentWidth));
 }
 
 StepEnd JournalProgram::enterDate() {
@@ -567,7 +563,7 @@ void JournalProgram::runJournalEntryGrid() {
     grid_.clear();
     blankGridRows();
     normal();
-    ws_.screen.printAt(OutOfBalanceRow, 1, blanks(79));
+    ws_.screen.printAt(OutOfBalanceRow, 1, Blanks(79));
 }
 
 // The cells in their order; only the account cell can be left by a key.
@@ -648,8 +644,8 @@ bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLook
             if (exists) ws_.screen.beep();
             if (!check.message.empty()) tell(check.message);
             typed.clear();
-            showCell(screenRow(), AccountColumn, blanks(AccountKeyWidth));
-            showCell(screenRow(), DescriptionColumn, blanks(30));
+            showCell(screenRow(), AccountColumn, Blanks(AccountKeyWidth));
+            showCell(screenRow(), DescriptionColumn, Blanks(30));
             continue;
         }
         account = check.account;
@@ -666,7 +662,7 @@ bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLook
 // in at least one division, or the division cell would have nothing to offer.
 PostingAccountCheck JournalProgram::CheckPostingAccount(const std::string& key) {
     PostingAccountCheck check;
-    if (static_cast<int>(trimmed(key).size()) < ws_.state.accountNumberLength) return check;
+    if (static_cast<int>(TrimLeft(TrimRight(key)).size()) < ws_.state.accountNumberLength) return check;
     ws_.files.lock(JournalIndexFile);
     check.account = FindAccount(ws_, JournalIndexFile, JournalAccountFile, key);
     ws_.files.unlock(JournalIndexFile);
@@ -690,7 +686,7 @@ void JournalProgram::chooseDivision(JournalLine& work, bool exists, const Accoun
         const std::string& division = account.links[static_cast<size_t>(link)].division;
         if (std::find(choices.begin(), choices.end(), division) == choices.end()) choices.push_back(division);
     }
-    const std::string start = trimmed(work.division).empty() ? ws_.state.currentDivision : work.division;
+    const std::string start = IsBlank(work.division) ? ws_.state.currentDivision : work.division;
     work.division = chooseCode(choices, start, DivisionColumn, "Enter the division to post to.", exists);
 }
 
@@ -748,7 +744,7 @@ void JournalProgram::enterAmount(JournalLine& work, bool exists) {
     std::string text = work.amount > 0 ? library::PlainNumberText(work.amount) : "";
     while (true) {
         const bool debit = work.column != 'C';
-        showCell(screenRow(), debit ? CreditColumn : DebitColumn, blanks(AmountWidth));
+        showCell(screenRow(), debit ? CreditColumn : DebitColumn, Blanks(AmountWidth));
         showHelp(debit ? "Press 'C' to switch to the credit column." : "Press 'D' to switch to the debit column.");
         library::FieldEdit field;
         field.row = screenRow();
@@ -851,9 +847,9 @@ void JournalProgram::drawGridPage() {
 void JournalProgram::drawGridRow(int row) {
     const int screen = FirstGridRow + row - 1;
     normal();
-    for (const auto& [column, width] : GridCells) ws_.screen.printAt(screen, column, blanks(width));
+    for (const auto& [column, width] : GridCells) ws_.screen.printAt(screen, column, Blanks(width));
     const std::string& text = grid_.text(grid_.lineOnRow(row));
-    if (text.find_first_not_of(' ') == std::string::npos) return;
+    if (IsBlank(text)) return;
     const JournalLine line = UnpackGridRow(text);
     ws_.screen.printAt(screen, AccountColumn, line.account);
     ws_.screen.printAt(screen, DescriptionColumn, line.description);
@@ -865,14 +861,14 @@ void JournalProgram::drawGridRow(int row) {
 void JournalProgram::blankGridRows() {
     normal();
     for (int row = 0; row < JournalEntryGrid::RowsPerPage; ++row)
-        for (const auto& [column, width] : GridCells) ws_.screen.printAt(FirstGridRow + row, column, blanks(width));
+        for (const auto& [column, width] : GridCells) ws_.screen.printAt(FirstGridRow + row, column, Blanks(width));
 }
 
 // The figure that would balance the entry: under Credit when the debits are ahead.
 void JournalProgram::showOutOfBalance() {
     const double figure = grid_.outOfBalance();
     normal();
-    ws_.screen.printAt(OutOfBalanceRow, 1, blanks(79));
+    ws_.screen.printAt(OutOfBalanceRow, 1, Blanks(79));
     highlight();
     ws_.screen.printAt(OutOfBalanceRow, figure >= 0 ? CreditFigureColumn : DebitFigureColumn,
                        " " + library::FormatWithMask(std::fabs(figure), AmountMask) + " ");
@@ -888,7 +884,7 @@ void JournalProgram::showAmount(int row, const JournalLine& line) {
     const bool debit = line.column != 'C';
     normal();
     ws_.screen.printAt(row, debit ? DebitColumn : CreditColumn, library::FormatWithMask(line.amount, AmountMask));
-    ws_.screen.printAt(row, debit ? CreditColumn : DebitColumn, blanks(AmountWidth));
+    ws_.screen.printAt(row, debit ? CreditColumn : DebitColumn, Blanks(AmountWidth));
 }
 
 // A help text on row 24, or split at "|" over rows 23 and 24, both parts from one column.
@@ -905,8 +901,8 @@ void JournalProgram::showHelp(const std::string& help) {
 
 void JournalProgram::clearHelp() {
     normal();
-    ws_.screen.printAt(MessageRow - 1, 1, blanks(79));
-    ws_.screen.printAt(MessageRow, 1, blanks(79));
+    ws_.screen.printAt(MessageRow - 1, 1, Blanks(79));
+    ws_.screen.printAt(MessageRow, 1, Blanks(79));
 }
 
 void JournalProgram::tell(const std::string& message) {

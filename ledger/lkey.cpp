@@ -22,6 +22,8 @@
 
 namespace ledger {
 
+using library::Blanks;
+using library::IsBlank;
 using library::PadToWidth;
 using library::Workstation;
 
@@ -58,19 +60,15 @@ const std::array<std::string, 4> ClosingWarning = {
     "or Credit Note.",
 };
 
-std::string blanks(int n) { return std::string(static_cast<size_t>(std::max(n, 0)), ' '); }
-
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
 // One line of the product-line table as the screen holds it (71 characters on DOS): the
 // pair's four fields and the two account descriptions shown beside them.
 struct ProductLineRow {
-    std::string productLine = blanks(3);        // cell 1
-    std::string salesAccount = blanks(6);       // cell 2
-    std::string salesDescription = blanks(27);  // cell 3
-    std::string costAccount = blanks(6);        // cell 4
-    std::string costDescription = blanks(27);   // cell 5
-    std::string profitCentre = blanks(2);       // cell 6
+    std::string productLine = Blanks(3);        // cell 1
+    std::string salesAccount = Blanks(6);       // cell 2
+    std::string salesDescription = Blanks(27);  // cell 3
+    std::string costAccount = Blanks(6);        // cell 4
+    std::string costDescription = Blanks(27);   // cell 5
+    std::string profitCentre = Blanks(2);       // cell 6
 
     ProductLinePair pair() const {
         ProductLinePair p;
@@ -125,6 +123,7 @@ private:
     bool editSpecial(int page, int k, std::string& exitKey);
     void writeSpecialsPage(int page);
     void writeHeader();
+    void putHeader();
 
     // The product-line table
     void buildRows();
@@ -184,7 +183,7 @@ std::vector<std::string> CommonProfitCentreCodes(const AccountRecord& sales, con
     std::vector<std::string> collected;
     for (int i = 1; i <= LinkCount; ++i) {
         const std::string& code = sales.links[static_cast<size_t>(i)].profitCentre;
-        if (isBlank(code) || std::find(collected.begin(), collected.end(), code) != collected.end()) continue;
+        if (IsBlank(code) || std::find(collected.begin(), collected.end(), code) != collected.end()) continue;
         collected.push_back(code);
     }
     std::vector<std::string> shared(1);   // element 0 is not used by the sort
@@ -221,7 +220,7 @@ void SpecialAccountsProgram::loadFile() {
     ws_.files.unlock(LkeySpecialAccountsFile);
     for (int k = 1; k <= SpecialAccountCount; ++k) {
         const std::string& account = file.account(k);
-        specialAccount_[static_cast<size_t>(k)] = account.empty() ? blanks(6) : account;
+        specialAccount_[static_cast<size_t>(k)] = account.empty() ? Blanks(6) : account;
     }
     pairCount_ = file.pairCount;
     pairRecord_ = file.pairs;
@@ -263,9 +262,9 @@ void SpecialAccountsProgram::showSpecial(int page, int k) {
     ws_.screen.printAt(row, NameColumn, " " + PadToWidth(std::string(SpecialAccountName(k, ws_.state.countryCode)), NameWidth));
     normal();
     const std::string& account = specialAccount_[static_cast<size_t>(k)];
-    if (isBlank(account)) {
-        ws_.screen.printAt(row, NumberColumn, blanks(AccountKeyWidth));
-        ws_.screen.printAt(row, DescriptionColumn, blanks(DescriptionWidth));
+    if (IsBlank(account)) {
+        ws_.screen.printAt(row, NumberColumn, Blanks(AccountKeyWidth));
+        ws_.screen.printAt(row, DescriptionColumn, Blanks(DescriptionWidth));
     } else {
         ws_.screen.printAt(row, NumberColumn, account);
         ws_.screen.printAt(row, DescriptionColumn, PadToWidth(AccountDescription(account), DescriptionWidth));
@@ -323,8 +322,8 @@ bool SpecialAccountsProgram::editSpecial(int page, int k, std::string& exitKey) 
         special = PadToWidth(state.key, AccountKeyWidth);
         return true;
     }
-    if (isBlank(state.key)) {
-        special = blanks(AccountKeyWidth);
+    if (IsBlank(state.key)) {
+        special = Blanks(AccountKeyWidth);
         showSpecial(page, k);
         return true;
     }
@@ -339,10 +338,7 @@ void SpecialAccountsProgram::writeSpecialsPage(int page) {
         ws_.files.buffer(n).setWhole(SpecialAccountRecord::written(specialAccount_[static_cast<size_t>(k)]).pack());
         ws_.files.put(n, k + 1);
     }
-    SpecialAccountsHeader header;
-    header.pairCount = static_cast<int16_t>(pairCount_);
-    ws_.files.buffer(n).setWhole(header.pack());
-    ws_.files.put(n, 1);
+    putHeader();
     ws_.files.unlock(n);
     ws_.files.reopen(n);
 }
@@ -350,12 +346,18 @@ void SpecialAccountsProgram::writeSpecialsPage(int page) {
 void SpecialAccountsProgram::writeHeader() {
     const int n = LkeySpecialAccountsFile;
     ws_.files.lock(n);
+    putHeader();
+    ws_.files.unlock(n);
+    ws_.files.reopen(n);
+}
+
+// Record 1 with the pair count; the file is locked already.
+void SpecialAccountsProgram::putHeader() {
+    const int n = LkeySpecialAccountsFile;
     SpecialAccountsHeader header;
     header.pairCount = static_cast<int16_t>(pairCount_);
     ws_.files.buffer(n).setWhole(header.pack());
     ws_.files.put(n, 1);
-    ws_.files.unlock(n);
-    ws_.files.reopen(n);
 }
 
 // =======================================================================================
@@ -499,7 +501,7 @@ std::string SpecialAccountsProgram::editTableRow(int page, int row) {
                     showRowCells(screenRow, ProductLineRow{});
                 return edit.exitKey;
             }
-            if (isBlank(work.productLine)) {
+            if (IsBlank(work.productLine)) {
                 if (existing) ws_.screen.beep();
                 continue;
             }
@@ -596,7 +598,7 @@ ProfitCentreOutcome SpecialAccountsProgram::CommonProfitCentres(int screenRow, P
         library::SPISCROL(ws_, field, state);
         clearPrompt();
         code = PadToWidth(state.code, 2);
-        if (state.found != 0 || isBlank(code)) break;
+        if (state.found != 0 || IsBlank(code)) break;
         ws_.screen.beep();
     }
     line.profitCentre = code;
@@ -619,13 +621,10 @@ void SpecialAccountsProgram::SaveProductLines() {
         ws_.screen.printAt(24, 66, pair.costAccount);
     }
     pairCount_ = static_cast<int>(rows_.size());
-    SpecialAccountsHeader header;
-    header.pairCount = static_cast<int16_t>(pairCount_);
-    ws_.files.buffer(n).setWhole(header.pack());
-    ws_.files.put(n, 1);
+    putHeader();
     ws_.files.unlock(n);
     ws_.files.reopen(n);
-    ws_.screen.printAt(24, 1, blanks(79));
+    ws_.screen.printAt(24, 1, Blanks(79));
 }
 
 // =======================================================================================
@@ -679,8 +678,8 @@ void SpecialAccountsProgram::showPrompt(const std::string& prompt) {
 
 void SpecialAccountsProgram::clearPrompt() {
     normal();
-    ws_.screen.printAt(23, 1, blanks(79));
-    ws_.screen.printAt(24, 1, blanks(79));
+    ws_.screen.printAt(23, 1, Blanks(79));
+    ws_.screen.printAt(24, 1, Blanks(79));
 }
 
 std::string SpecialAccountsProgram::AccountDescription(const std::string& account) {

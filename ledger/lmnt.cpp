@@ -148,7 +148,7 @@ void LedgerUtilities::jobScreen(const std::string& title, int column, int innerR
 void LedgerUtilities::text(int row, int column, const std::string& line) { ws_.screen.printAt(row, column, line); }
 
 void LedgerUtilities::clearFrom(int row, int column, int width) {
-    ws_.screen.printAt(row, column, std::string(static_cast<size_t>(std::max(width, 0)), ' '));
+    ws_.screen.printAt(row, column, library::Blanks(width));
 }
 
 std::string LedgerUtilities::ask(const std::string& question, int row) {
@@ -247,22 +247,12 @@ OpenCopies::~OpenCopies() {
 }
 
 void LedgerUtilities::beginReplacement(platform::ReplaceJob& job) {
-    for (;;) {
-        const platform::Failure failure = job.begin();
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return job.begin(); });
 }
 
 // Waits (through the error handler) while another workstation has one of the files open.
 void LedgerUtilities::commitReplacement(platform::ReplaceJob& job) {
-    for (;;) {
-        const platform::Failure failure = job.commit();
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return job.commit(); });
 }
 
 std::vector<std::string> LedgerUtilities::readRecords(int fileNumber, int first, int count) {
@@ -271,12 +261,7 @@ std::vector<std::string> LedgerUtilities::readRecords(int fileNumber, int first,
     platform::RecordFile& file = ws_.files.file(fileNumber);
     const size_t length = static_cast<size_t>(file.recordLength());
     std::string bytes(static_cast<size_t>(count) * length, ' ');
-    for (;;) {
-        const platform::Failure failure = file.getBlock(first, count, bytes.data());
-        if (!failure) break;
-        ws_.errors.handle(failure, 0);
-    }
-    ws_.errors.succeeded();
+    ws_.errors.retry([&] { return file.getBlock(first, count, bytes.data()); });
     records.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) records.push_back(bytes.substr(static_cast<size_t>(i) * length, length));
     return records;

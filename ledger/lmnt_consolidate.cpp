@@ -231,16 +231,26 @@ bool LedgerUtilities::askConsolidationRange(int& startPeriod, int& endPeriod) {
     }
 }
 
+namespace {
+
+// A date of the range screen: the exit keys leave it, and it must fall in a fiscal year.
+library::DateField rangeDateField(int row, int column, const std::string& date) {
+    library::DateField field;
+    field.row = row;
+    field.column = column;
+    field.exitKeys = -1;
+    field.mode = library::DateInFiscalYears;
+    field.date = date;
+    return field;
+}
+
+}  // namespace
+
 // The first day of a month in a fiscal year that is set up.
 bool LedgerUtilities::askStartDate(int row, int column, std::string& date, int& period) {
     std::string shown = FirstDayOfMonth(ws_.state.accountingDate);
     for (;;) {
-        library::DateField field;
-        field.row = row;
-        field.column = column;
-        field.exitKeys = -1;
-        field.mode = library::DateInFiscalYears;
-        field.date = shown;
+        library::DateField field = rangeDateField(row, column, shown);
         library::SPDATE(ws_, field);
         if (isExitKey(field.exitKey)) return false;
         period = ws_.state.lastDatePeriod;
@@ -272,12 +282,7 @@ bool LedgerUtilities::askEndDate(int row, int column, int startPeriod, const std
                                  int& period) {
     std::string shown = LastDayOfMonth(ws_.state.accountingDate);
     for (;;) {
-        library::DateField field;
-        field.row = row;
-        field.column = column;
-        field.exitKeys = -1;
-        field.mode = library::DateInFiscalYears;
-        field.date = shown;
+        library::DateField field = rangeDateField(row, column, shown);
         library::SPDATE(ws_, field);
         if (isExitKey(field.exitKey)) return false;
         period = ws_.state.lastDatePeriod;

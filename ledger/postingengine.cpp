@@ -12,6 +12,7 @@ namespace ledger {
 
 using library::PadToWidth;
 using library::RoundReal;
+using library::TrimRight;
 
 // =======================================================================================
 // Variants
@@ -38,20 +39,28 @@ PostingVariant journalPosting() {
     return v;
 }
 
-PostingVariant invoicePosting() {
+// What invoice and payment posting share: the payables programs' file numbers, the balance
+// and detail files locked before the vendor file and the payables ledger, the detail file
+// reopened after each append.
+PostingVariant payablesPosting(const char* program) {
     PostingVariant v;
-    v.program = "VINV";
+    v.program = program;
     v.sourceLedger = "AP";
-    v.journalCode = "PJ";
-    v.journalCounter = JournalCounter::Purchases;
-    v.pairRule = PairRule::OwnPairOnly;
     v.reopenDetailAfterAppend = true;
-    v.reopenAccountFileAfter = true;
     v.files = {6, 8, 9, 10, 0};
     v.lockOrder = {{LedgerFile::BalanceFile, AfterRelease::Reopen},
                    {LedgerFile::DetailFile, AfterRelease::Close},
                    {LedgerFile::Other, AfterRelease::Reopen, VendorFile},
                    {LedgerFile::Other, AfterRelease::Reopen, PayablesLedger}};
+    return v;
+}
+
+PostingVariant invoicePosting() {
+    PostingVariant v = payablesPosting("VINV");
+    v.journalCode = "PJ";
+    v.journalCounter = JournalCounter::Purchases;
+    v.pairRule = PairRule::OwnPairOnly;
+    v.reopenAccountFileAfter = true;
     return v;
 }
 
@@ -74,19 +83,11 @@ PostingVariant jobAllocation() {
 }
 
 PostingVariant paymentPosting(const char* program) {
-    PostingVariant v;
-    v.program = program;
-    v.sourceLedger = "AP";
+    PostingVariant v = payablesPosting(program);
     v.journalCode = "CD";
     v.journalCounter = JournalCounter::CashDisbursements;
     v.pairRule = PairRule::SameProfitCentre;
-    v.reopenDetailAfterAppend = true;
     v.raiseLockWait = true;
-    v.files = {6, 8, 9, 10, 0};
-    v.lockOrder = {{LedgerFile::BalanceFile, AfterRelease::Reopen},
-                   {LedgerFile::DetailFile, AfterRelease::Close},
-                   {LedgerFile::Other, AfterRelease::Reopen, VendorFile},
-                   {LedgerFile::Other, AfterRelease::Reopen, PayablesLedger}};
     return v;
 }
 
@@ -94,11 +95,6 @@ PostingVariant batchPayments() {
     PostingVariant v = paymentPosting("VBAT");
     v.lockOrder.push_back({LedgerFile::Other, AfterRelease::Close, 12});   // its ledger work lines
     return v;
-}
-
-std::string trimmed(const std::string& text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
 // The last count a detail file may reach: its last record must keep a 2-byte number.
@@ -223,7 +219,7 @@ std::optional<PostingProblem> PostingSection::resolve(const PostingLine& line, i
     problem.division = PadToWidth(line.division, 2);
     problem.profitCentre = PadToWidth(line.profitCentre, 2);
     problem.period = period_;
-    const std::string who = "Line " + std::to_string(lineNumber) + ": account " + trimmed(problem.account);
+    const std::string who = "Line " + std::to_string(lineNumber) + ": account " + TrimRight(problem.account);
     const std::string pair = "division " + problem.division + ", profit center " + problem.profitCentre;
 
     account = FindAccount(ws_, variant_.files.accountIndex, variant_.files.accountFile, line.account);

@@ -18,7 +18,10 @@
 namespace ledger {
 
 using library::IndexEntry;
+using library::IsBlank;
 using library::PadToWidth;
+using library::TrimLeft;
+using library::TrimRight;
 
 // =======================================================================================
 // The files and their account fields
@@ -79,14 +82,6 @@ const std::vector<int> SpecialAccountField = {2};
 const std::vector<int> PairAccountFields = {4, 10};
 const std::vector<int> NoFields;
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
-
-std::string trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 const std::vector<RenumberedFile>& RenumberedFiles() {
@@ -137,7 +132,7 @@ std::vector<IndexEntry> RenumberedIndex(const std::vector<IndexEntry>& entries, 
 }
 
 bool AccountNumberAccepted(const std::string& typed, int length) {
-    const std::string number = trimmed(typed);
+    const std::string number = TrimLeft(TrimRight(typed));
     if (static_cast<int>(number.size()) != length) return false;
     if (!std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     return number.find_first_not_of('0') != std::string::npos;
@@ -260,7 +255,7 @@ bool LedgerUtilities::chooseOldNumber(std::string& oldNumber) {
     for (;;) {
         library::KeyedFieldState state;
         library::SPSCROLL(ws_, f, state);
-        if (isExitKey(state.exitKey) || isBlank(state.key)) return false;
+        if (isExitKey(state.exitKey) || IsBlank(state.key)) return false;
         if ((state.fromIndex != 0 || state.fromList != 0) && state.pointer > 0) {
             oldNumber = AccountKey(state.key);
             return true;
@@ -281,12 +276,12 @@ bool LedgerUtilities::chooseNewNumber(std::string& newNumber) {
         field.exitMode = -1;
         field.clearWidth = length;
         library::SPINPUT(ws_, field);
-        if (isExitKey(field.exitKey) || isBlank(field.text)) return false;
+        if (isExitKey(field.exitKey) || IsBlank(field.text)) return false;
         if (!AccountNumberAccepted(field.text, length)) {
             ws_.screen.beep();
             continue;
         }
-        const std::string key = AccountKey(trimmed(field.text));
+        const std::string key = AccountKey(TrimLeft(TrimRight(field.text)));
         if (accountOnFile(key, true)) {
             tell("Account is already on file.", 20);
             continue;

@@ -9,21 +9,12 @@
 
 namespace ledger {
 
+using library::BytesAt;
 using library::PackInt16;
 using library::PadToWidth;
 using library::UnpackInt16;
 
 namespace {
-
-std::string bytesAt(std::string_view record, int position, int length) {
-    std::string out(static_cast<size_t>(length), ' ');
-    const size_t start = static_cast<size_t>(position - 1);
-    if (start < record.size()) {
-        const size_t n = std::min(record.size() - start, out.size());
-        std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(start), n, out.begin());
-    }
-    return out;
-}
 
 constexpr SpecialKind BS = SpecialKind::BalanceSheet;
 constexpr SpecialKind IS = SpecialKind::IncomeStatement;
@@ -73,8 +64,8 @@ constexpr std::array<SpecialAccountInfo, SpecialAccountCount + 1> specials{{
 
 SpecialAccountsHeader SpecialAccountsHeader::unpack(std::string_view record) {
     SpecialAccountsHeader h;
-    h.pairCount = UnpackInt16(bytesAt(record, 1, 2));
-    h.rest = bytesAt(record, 3, 15);
+    h.pairCount = UnpackInt16(BytesAt(record, 1, 2));
+    h.rest = BytesAt(record, 3, 15);
     return h;
 }
 
@@ -95,8 +86,8 @@ SpecialAccountRecord SpecialAccountRecord::written(std::string_view account) {
 SpecialAccountRecord SpecialAccountRecord::unpack(std::string_view record) {
     SpecialAccountRecord r;
     r.setMark = record.empty() ? ' ' : record[0];
-    r.accountNumber = bytesAt(record, 2, 6);
-    r.rest = bytesAt(record, 8, 10);
+    r.accountNumber = BytesAt(record, 2, 6);
+    r.rest = BytesAt(record, 8, 10);
     return r;
 }
 
@@ -106,10 +97,10 @@ std::string SpecialAccountRecord::pack() const {
 
 ProductLinePair ProductLinePair::unpack(std::string_view record) {
     ProductLinePair p;
-    p.productLine = bytesAt(record, 1, 3);
-    p.salesAccount = bytesAt(record, 4, 6);
-    p.costAccount = bytesAt(record, 10, 6);
-    p.profitCentre = bytesAt(record, 16, 2);
+    p.productLine = BytesAt(record, 1, 3);
+    p.salesAccount = BytesAt(record, 4, 6);
+    p.costAccount = BytesAt(record, 10, 6);
+    p.profitCentre = BytesAt(record, 16, 2);
     return p;
 }
 

@@ -63,11 +63,8 @@ struct ChartStation : testsupport::TestStation {
     }
 
     std::string path(const std::string& name) const { return folder.file(name); }
-    std::string bytes(const std::string& name) const { return ledger_testing::readAll(path(name)); }
-    void write(const std::string& name, const std::string& data) const {
-        std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
-        out << data;
-    }
+    std::string bytes(const std::string& name) const { return testsupport::readFile(path(name)); }
+    void write(const std::string& name, const std::string& data) const { testsupport::writeFile(path(name), data); }
 
     FileImage index() const { return Image(path("GLINDEX.RND"), 8); }
     FileImage overflow() const { return Image(path("GLOVER.RND"), 8); }

@@ -8,31 +8,13 @@
 
 #include "lcht_fixture.h"
 #include "platform/clock.h"
+#include "support/processes.h"
 
 using namespace lcht_testing;
 using library::IndexEntry;
+using testsupport::Signal;
 
 namespace {
-
-// A one-byte pipe signal between processes.
-struct Signal {
-    int fds[2] = {-1, -1};
-    Signal() {
-        if (pipe(fds) != 0) fds[0] = fds[1] = -1;
-    }
-    ~Signal() {
-        if (fds[0] >= 0) ::close(fds[0]);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    void send() const {
-        const char b = 1;
-        [[maybe_unused]] auto n = ::write(fds[1], &b, 1);
-    }
-    void wait() const {
-        char b = 0;
-        [[maybe_unused]] auto n = ::read(fds[0], &b, 1);
-    }
-};
 
 std::string number(int first, int i) {
     char text[8];
@@ -77,7 +59,7 @@ TEST(LchtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesANumber) {
     constexpr int Each = 30;
     Signal aAtSame, bAtSame, aReservedSame;
 
-    const pid_t a = ledger_testing::ForkChild([&] {
+    const pid_t a = testsupport::forkChild([&] {
         {
             Station w(folder);
             for (int i = 1; i <= Each / 2; ++i) w.add(number(3000, i));
@@ -102,7 +84,7 @@ TEST(LchtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesANumber) {
         return w.runToTheMenu() && reserved ? 0 : 2;
     });
 
-    const pid_t b = ledger_testing::ForkChild([&] {
+    const pid_t b = testsupport::forkChild([&] {
         Station w(folder);
         for (int i = 1; i <= Each; ++i) w.add(number(6000, i));
         w.keyboard.typeText("5555").enter().typeText("y").typeText(" ").escape();
@@ -120,8 +102,8 @@ TEST(LchtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesANumber) {
         return w.runToTheMenu() && refused ? 0 : 3;
     });
 
-    EXPECT_EQ(ledger_testing::WaitChild(a), 0);
-    EXPECT_EQ(ledger_testing::WaitChild(b), 0);
+    EXPECT_EQ(testsupport::waitChild(a), 0);
+    EXPECT_EQ(testsupport::waitChild(b), 0);
 
     std::set<std::string> expected{"1000  ", "4000  ", "5555  "};
     for (int i = 1; i <= Each; ++i) {
@@ -168,7 +150,7 @@ TEST(LchtFirstRunKilled, NextRunWritesTheWholeChartAgain) {
     // the specials follow the last account, and the three counts come last of all.
     for (int killedAt : {1, 2, 150, 298, 320, 348}) {
         ChartStation s(1);
-        const pid_t child = ledger_testing::ForkChild([&] {
+        const pid_t child = testsupport::forkChild([&] {
             int writes = 0;
             auto& write = platform::osCalls().pwrite;
             const auto original = write;
@@ -180,7 +162,7 @@ TEST(LchtFirstRunKilled, NextRunWritesTheWholeChartAgain) {
             s.run();
             return 0;
         });
-        ASSERT_EQ(ledger_testing::WaitChild(child), 9) << killedAt;
+        ASSERT_EQ(testsupport::waitChild(child), 9) << killedAt;
         EXPECT_EQ(s.index().count(), 0) << killedAt;
         EXPECT_EQ(s.accounts().count(), 0) << killedAt;
         EXPECT_EQ(s.balances().count(), 0) << killedAt;

@@ -4,14 +4,11 @@
 // counted detail on file, each chain inside its period's file and in its own cell, each
 // cell's balance the cumulative sum of the chains, each detail in at most one chain.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -29,6 +26,7 @@
 #include "library/workstation.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/filebytes.h"
 #include "support/support.h"
 
 namespace ledger_testing {
@@ -53,11 +51,6 @@ struct Ledger {
     std::map<std::string, int> accountRecord;                 // account -> GLACCTS record
     std::map<std::string, std::map<int, int>> balanceRecord;  // account -> link -> GLBUDGET record
 };
-
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 inline void put(library::Workstation& ws, int number, int record, const std::string& bytes) {
     ws.files.buffer(number).setWhole(bytes);
@@ -186,14 +179,14 @@ struct FileImage {
     int count() const { return bytes.empty() ? 0 : library::UnpackInt16(bytes.substr(0, 2)); }
 };
 
-inline FileImage Image(const std::string& path, int length) { return {readAll(path), length}; }
+inline FileImage Image(const std::string& path, int length) { return {testsupport::readFile(path), length}; }
 
 // All files of a folder by name, for byte-identical comparisons. Empty files are left out:
 // opening a missing data file creates it empty, which reads exactly as no file.
 inline std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string bytes = readAll(entry.path().string());
+        std::string bytes = testsupport::readFile(entry.path().string());
         if (!bytes.empty()) files[entry.path().filename().string()] = std::move(bytes);
     }
     return files;
@@ -313,32 +306,6 @@ inline Audit AuditLedger(const std::string& folder, bool crashed = false,
         fault(std::to_string(audit.danglingTails) + " records past the ends of chains");
     }
     return audit;
-}
-
-// ---------------------------------------------------------------------------------------
-// Processes
-
-template <class Body>
-pid_t ForkChild(Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int status = 1;
-        try {
-            status = body();
-        } catch (...) {
-            status = 99;
-        }
-        _exit(status);
-    }
-    return pid;
-}
-
-// The child's exit status, -1 when it did not exit; `signal` gets the signal that ended it.
-inline int WaitChild(pid_t pid, int* signal = nullptr) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    if (signal) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace ledger_testing

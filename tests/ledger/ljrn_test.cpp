@@ -9,6 +9,7 @@
 #include "ledger/ljrn.h"
 #include "ledger_fixture.h"
 #include "library/frame.h"
+#include "support/keys.h"
 
 using namespace ledger;
 using namespace ledger_testing;
@@ -18,11 +19,11 @@ using testsupport::trimmedRow;
 
 namespace {
 
-const std::string Up = platform::extendedKey(platform::scan::Up);
-const std::string PageDown = platform::extendedKey(platform::scan::PageDown);
+using testsupport::keys::Esc;
+using testsupport::keys::PageDown;
+using testsupport::keys::Up;
 const std::string InsertLine = platform::extendedKey(platform::scan::F3);
 const std::string DeleteLine = platform::extendedKey(platform::scan::F4);
-const std::string Esc = platform::keyEscape;
 
 // The chart of the tests. Pairs (ledger_fixture.h): link 1 is 01/01, 2 is 01/02, 3 is 02/01.
 //   1000 balance sheet, debit, 01/01 only     2000 balance sheet, credit, 01/01 only

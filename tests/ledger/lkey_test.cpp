@@ -2,9 +2,7 @@
 // accounts built by code.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,25 +16,28 @@
 #include "library/prelude.h"
 #include "library/programend.h"
 #include "library/sysparam.h"
+#include "support/filebytes.h"
+#include "support/keys.h"
 #include "support/support.h"
 
 using namespace ledger;
 using library::PadToWidth;
 using library::ProgramEnd;
 using testsupport::screenText;
+using testsupport::writeFile;
 using testsupport::trimmedRow;
 
 namespace {
 
-const std::string Up = platform::extendedKey(platform::scan::Up);
-const std::string Down = platform::extendedKey(platform::scan::Down);
-const std::string PageUp = platform::extendedKey(platform::scan::PageUp);
-const std::string PageDown = platform::extendedKey(platform::scan::PageDown);
-const std::string End = platform::extendedKey(platform::scan::End);
+using testsupport::keys::Down;
+using testsupport::keys::End;
+using testsupport::keys::Esc;
+using testsupport::keys::PageDown;
+using testsupport::keys::PageUp;
+using testsupport::keys::Tab;
+using testsupport::keys::Up;
 const std::string InsertLine = platform::extendedKey(platform::scan::F3);
 const std::string DeleteLine = platform::extendedKey(platform::scan::F4);
-const std::string Esc = "\x1b";
-const std::string Tab = "\t";
 
 struct Account {
     std::string number;
@@ -66,21 +67,8 @@ const std::vector<Account>& Chart() {
     return chart;
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 std::string recordOf(const std::string& bytes, int n, int length) {
-    const size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(length);
-    std::string out(static_cast<size_t>(length), ' ');
-    for (size_t i = 0; i < out.size() && start + i < bytes.size(); ++i) out[i] = bytes[start + i];
-    return out;
+    return library::BytesAt(bytes, (n - 1) * length + 1, length);
 }
 
 AccountRecord accountRecord(const Account& a) {
@@ -119,7 +107,7 @@ struct LkeyStation : testsupport::TestStation {
     }
 
     std::string path(const std::string& name) const { return folder.file(name); }
-    std::string bytes(const std::string& name) const { return contents(path(name)); }
+    std::string bytes(const std::string& name) const { return testsupport::readFile(path(name)); }
 
     void withAccounts(const std::vector<Account>& accounts) {
         AccountFileHeader header;

@@ -2,34 +2,18 @@
 // just after it, and between two swaps. Once the files are opened again the ledger is all
 // old or all new, byte for byte, never a mixture, and nothing of the job is left behind.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 
 #include "library/datafiles.h"
 #include "lmnt_fixture.h"
-#include "platform/files.h"
+#include "support/processes.h"
 
 using namespace lmnt_testing;
+using testsupport::endsWith;
+using testsupport::KillAt;
 
 namespace {
-
-enum class KillAt { BeforeCommitRecord, JustAfterCommitRecord, BetweenSwaps };
-
-const char* nameOf(KillAt at) {
-    switch (at) {
-        case KillAt::BeforeCommitRecord: return "before the commit record";
-        case KillAt::JustAfterCommitRecord: return "just after the commit record";
-        case KillAt::BetweenSwaps: return "between the swaps";
-    }
-    return "";
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // A job as the operator starts it on a fixture folder (files and keys), with the first two
 // files it swaps, in the order of its swaps.
@@ -72,26 +56,8 @@ const std::vector<Job>& jobs() {
 
 // Runs the job in a child that kills itself at the rename named by `at`.
 bool runKilled(LmntStation& s, const Job& job, KillAt at) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        auto realRename = platform::osCalls().rename;
-        platform::osCalls().rename = [=](const char* from, const char* to) {
-            const std::string target = to;
-            const bool kill = (at == KillAt::BeforeCommitRecord && endsWith(target, "/LMNT.CMT")) ||
-                              (at == KillAt::JustAfterCommitRecord && endsWith(target, "/" + job.swapped[0])) ||
-                              (at == KillAt::BetweenSwaps && endsWith(target, "/" + job.swapped[1]));
-            if (kill) ::raise(SIGKILL);
-            return realRename(from, to);
-        };
-        try {
-            library::RunProgram(s.ws, ledger::LMNT0631);
-        } catch (...) {
-        }
-        _exit(0);   // the rename was never reached
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return testsupport::runKilledAtRename(at, "LMNT.CMT", job.swapped,
+                                          [&] { library::RunProgram(s.ws, ledger::LMNT0631); });
 }
 
 // Opens the ledger once, as the next program to run would; this process has not opened

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "library/prelude.h"
 #include "library/programend.h"
 #include "library/sysparam.h"
+#include "support/filebytes.h"
 #include "support/support.h"
 #include "vendors/vendorfile.h"
 
@@ -36,22 +35,12 @@ using ledger::DetailRecord;
 using library::IndexEntry;
 using library::PadToWidth;
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Record n (1-based) of a file's bytes; blanks past the end, as the file layer reads it.
 inline std::string recordOf(const std::string& bytes, int n, int length) {
-    const size_t start = static_cast<size_t>(n - 1) * static_cast<size_t>(length);
-    std::string out(static_cast<size_t>(length), ' ');
-    for (size_t i = 0; i < out.size() && start + i < bytes.size(); ++i) out[i] = bytes[start + i];
-    return out;
+    return library::BytesAt(bytes, (n - 1) * length + 1, length);
 }
 
 inline int countOf(const std::string& bytes) { return bytes.empty() ? 0 : library::UnpackInt16(bytes.substr(0, 2)); }

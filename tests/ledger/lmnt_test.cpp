@@ -6,6 +6,7 @@
 
 #include "ledger/renumber.h"
 #include "lmnt_fixture.h"
+#include "support/keys.h"
 #include "vendors/vendorfile.h"
 
 using namespace lmnt_testing;
@@ -15,8 +16,8 @@ using testsupport::trimmedRow;
 
 namespace {
 
-const std::string Esc = platform::keyEscape;
-const std::string Tab = "\t";
+using testsupport::keys::Esc;
+using testsupport::keys::Tab;
 
 bool screenShows(const library::Workstation& ws, const std::string& text) {
     for (int row = 1; row <= 25; ++row)

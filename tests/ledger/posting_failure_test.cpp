@@ -11,6 +11,7 @@
 
 #include "ledger/postingengine.h"
 #include "ledger_fixture.h"
+#include "support/processes.h"
 
 using namespace ledger;
 using namespace ledger_testing;
@@ -184,7 +185,7 @@ TEST(PostingInterrupted, ProcessKilled) {
             Station s(folder.path(), clock);
             Prepare(s.ws);
         }
-        const pid_t child = ForkChild([&] {
+        const pid_t child = testsupport::forkChild([&] {
             platform::FakeClock own;
             Station s(folder.path(), own);
             int writes = 0;
@@ -199,7 +200,7 @@ TEST(PostingInterrupted, ProcessKilled) {
             return 0;
         });
         int signal = 0;
-        WaitChild(child, &signal);
+        testsupport::waitChild(child, &signal);
         EXPECT_EQ(signal, SIGKILL);
         const Audit after = AuditLedger(folder.path(), true);
         EXPECT_TRUE(after.sound()) << after.report();
@@ -228,7 +229,7 @@ TEST(PostingConcurrently, TwoWorkstationsOfFiveHundredEntries) {
     ASSERT_EQ(pipe(start), 0);
     std::vector<pid_t> children;
     for (int c = 0; c < 2; ++c) {
-        children.push_back(ForkChild([&, c] {
+        children.push_back(testsupport::forkChild([&, c] {
             ::close(start[1]);
             char go = 0;
             if (::read(start[0], &go, 1) != 1) return 3;
@@ -250,7 +251,7 @@ TEST(PostingConcurrently, TwoWorkstationsOfFiveHundredEntries) {
     ::close(start[0]);
     ASSERT_EQ(::write(start[1], "gg", 2), 2);
     ::close(start[1]);
-    for (pid_t child : children) EXPECT_EQ(WaitChild(child), 0);
+    for (pid_t child : children) EXPECT_EQ(testsupport::waitChild(child), 0);
 
     const Audit audit = AuditLedger(folder.path());
     EXPECT_TRUE(audit.sound()) << audit.report();

@@ -29,11 +29,13 @@ pid_t forkChild(Body body) {
     return pid;
 }
 
-// The child's exit status; -1 when it did not end by exiting.
-inline int waitChild(pid_t pid) {
+// The child's exit status; -1 when it did not end by exiting. `signal`, when given, gets
+// the signal that ended it (0 for none).
+inline int waitChild(pid_t pid, int* signal = nullptr) {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (signal) *signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A one-byte pipe signal between processes.
