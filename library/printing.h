@@ -143,7 +143,7 @@ void PrintTestPage(Workstation& ws, bool condensed, int pageLength);
 // ---------------------------------------------------------------------------------------
 // Report pages
 
-// The report specification screen: a frame to row 22 with the title at the right of its top
+// The report selection screen: a frame to row 22 with the title at the right of its top
 // line and prompts i = 1..count (elements 1..count of prompts) from row 3, column 5, each
 // non-empty one followed by "?"; answerColumns[i] becomes the column its answer starts at.
 void SPSPEC(Workstation& ws, const std::string& title, int count, const std::vector<std::string>& prompts,

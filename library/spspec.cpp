@@ -1,4 +1,4 @@
-// SPSPEC: the report specification screen on which a report asks for its selections.
+// SPSPEC: the report selection screen on which a report asks for its selections.
 #include "library/printing.h"
 #include "library/windowdraw.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the vendor listing and the vendor labels share: the report specification steps
+// What the vendor listing and the vendor labels share: the report selection steps
 // with their keys and the confirmation, the start and stop vendor steps, the walk over the
 // chosen range of vendors in code order, and the leaving of a report program.
 //

@@ -1,4 +1,4 @@
-// VLST, the vendor listing: start-up, the specification steps, the listing, leaving; the
+// VLST, the vendor listing: start-up, the selection steps, the listing, leaving; the
 // page heading and the vendor block follow as small named steps.
 #include "vendors/vlst.h"
 
@@ -46,9 +46,9 @@ public:
 
     // Start-up
     void openFiles();
-    void drawSpecificationScreen();
+    void drawSelectionScreen();
     // Main loop
-    bool askSpecification();
+    bool askSelections();
     void printVendorListing();
     // Leaving
     [[noreturn]] void leave() { LeaveReportProgram(ws_, reportOnScreenFile_); }
@@ -83,10 +83,10 @@ void VLST0631(Workstation& ws) {
 
     // Start-up
     program.openFiles();
-    program.drawSpecificationScreen();
+    program.drawSelectionScreen();
 
     // Main loop: the two vendor steps until confirmed (or left), then the listing.
-    if (program.askSpecification()) program.printVendorListing();
+    if (program.askSelections()) program.printVendorListing();
 
     // Leaving
     program.leave();
@@ -102,14 +102,14 @@ void VendorListing::openFiles() {
     library::OpenReportChannel(ws_);
 }
 
-void VendorListing::drawSpecificationScreen() {
+void VendorListing::drawSelectionScreen() {
     library::SPSPEC(ws_, "Vendor Listing", 3, Prompts, answerColumns_);
 }
 
 // =======================================================================================
-// The specification steps
+// The selection steps
 
-bool VendorListing::askSpecification() {
+bool VendorListing::askSelections() {
     return RunReportSteps(ws_, 2, [this](int step) { return runStep(step); }, cancelled_);
 }
 

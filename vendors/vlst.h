@@ -4,7 +4,7 @@
 // comment and, in the countries "B" and "C", the tax number), printed on the report
 // channel or into the screen report file, which the viewer RVUE then shows.
 //
-// The operator names the first and the last vendor on the report specification screen,
+// The operator names the first and the last vendor on the report selection screen,
 // confirms and passes the printer gate. The cash vendor is never listed.
 //
 // Files (numbers of this program, shared and only read): 2 APINDEX, 3 APOVER, 4 APVEND;

@@ -1,4 +1,4 @@
-// VTAG, the vendor labels: start-up, the six specification steps, the label run, leaving;
+// VTAG, the vendor labels: start-up, the six selection steps, the label run, leaving;
 // the steps, the rows of labels and the alignment question follow as small named steps.
 #include "vendors/vtag.h"
 
@@ -30,7 +30,7 @@ constexpr int StepCount = 6;
 constexpr int MostAcross = 4;
 constexpr int LabelLines = 6;
 
-// Rows 3 to 10 of the specification screen; steps 1-3 on prompts 1-3, 4-5 on 5-6, 6 on 8.
+// Rows 3 to 10 of the selection screen; steps 1-3 on prompts 1-3, 4-5 on 5-6, 6 on 8.
 const std::vector<std::string> Prompts = {"",
                                           "Please specify label width",
                                           "Please specify label length",
@@ -63,10 +63,10 @@ public:
 
     // Start-up
     void openFiles();
-    void drawSpecificationScreen();
+    void drawSelectionScreen();
     bool hasVendors();
     // Main loop
-    bool askSpecification();
+    bool askSelections();
     void printVendorLabels();
     // Leaving
     [[noreturn]] void leave() { LeaveReportProgram(ws_, reportOnScreenFile_); }
@@ -126,10 +126,10 @@ void VTAG0631(Workstation& ws) {
 
     // Start-up
     program.openFiles();
-    program.drawSpecificationScreen();
+    program.drawSelectionScreen();
 
     // Main loop: the six steps until confirmed (or left), then the labels.
-    if (program.hasVendors() && program.askSpecification()) program.printVendorLabels();
+    if (program.hasVendors() && program.askSelections()) program.printVendorLabels();
 
     // Leaving
     program.leave();
@@ -154,7 +154,7 @@ void VendorLabels::openFiles() {
     library::OpenReportChannel(ws_);
 }
 
-void VendorLabels::drawSpecificationScreen() {
+void VendorLabels::drawSelectionScreen() {
     library::SPSPEC(ws_, "Vendor Labels", static_cast<int>(Prompts.size()) - 1, Prompts, answerColumns_);
 }
 
@@ -166,9 +166,9 @@ bool VendorLabels::hasVendors() {
 }
 
 // =======================================================================================
-// The specification steps
+// The selection steps
 
-bool VendorLabels::askSpecification() {
+bool VendorLabels::askSelections() {
     return RunReportSteps(ws_, StepCount, [this](int step) { return runStep(step); }, cancelled_);
 }
 
@@ -210,7 +210,7 @@ library::FieldEdit VendorLabels::numberField(int promptIndex, int width, const s
     return f;
 }
 
-// The exit key on any step leaves the whole specification.
+// The exit key on any step leaves the whole selection.
 bool VendorLabels::leftByExitKey(const library::FieldEdit& f) {
     if (!library::draw::isExitKey(ws_, f.exitKey)) return false;
     cancelled_ = true;

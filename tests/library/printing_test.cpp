@@ -518,7 +518,7 @@ TEST_F(PrintingTest, ModelFiveEjectsItsPageAtTheEnd) {
     EXPECT_EQ(readFile(portFile), "text\r\n\x1b&l0H");
 }
 
-TEST_F(PrintingTest, TheSpecificationScreen) {
+TEST_F(PrintingTest, TheSelectionScreen) {
     const std::vector<std::string> prompts = {"", "Starting vendor", "", "Print labels"};
     std::vector<int> answers = {0, 0, -7, 0};
     SPSPEC(ws, "Vendor Listing", 3, prompts, answers);
