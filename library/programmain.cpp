@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "library/messages.h"
@@ -154,13 +155,18 @@ public:
     std::string timeOfDay() override { return clock_.timeOfDay(); }
     std::string dateText() override { return clock_.dateText(); }
     void sleep(double seconds) override {
+        // A pause is a wait too (a lock wait retries after one): the operator sees the screen
+        // as it stands, not as it was at the last key.
+        if (beforeSleep_) beforeSleep_();
         CheckHeldSignals();
         clock_.sleep(seconds);
         CheckHeldSignals();
     }
+    void setBeforeSleep(std::function<void()> hook) { beforeSleep_ = std::move(hook); }
 
 private:
     platform::SystemClock clock_;
+    std::function<void()> beforeSleep_;
 };
 
 }  // namespace
@@ -240,6 +246,7 @@ int runOnTerminal(std::string_view code, ProgramFunction fn, const platform::Han
         renderer.paint(ws.screen);
         CheckHeldSignals();
     });
+    clock.setBeforeSleep([&] { renderer.paint(ws.screen); });
     ws.runShell = [&](const std::string& batchPath) {
         renderer.suspend();
         platform::runCommandShell(batchPath);
