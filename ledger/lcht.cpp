@@ -3,6 +3,8 @@
 // steps below.
 #include "ledger/lcht.h"
 
+#include "ledger/accountnumberfield.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -859,32 +861,8 @@ Found ChartOfAccounts::findUnderLocks() {
 }
 
 library::KeyedField ChartOfAccounts::accountNumberField() {
-    const int length = keyLength();
-    library::KeyedField f;
-    f.sources.keyLength = length;
-    f.sources.fillerLength = AccountKeyWidth - length;
-    f.sources.indexFile = ChartIndexFile;
-    f.sources.list = &overflow_;
-    f.sources.indexLow = 1;
-    f.sources.listLow = 1;
-    f.sources.indexHigh = indexCount_;
-    f.sources.listHigh = overflow_.count();
-    f.fieldRow = 24;
-    f.fieldColumn = 32;
-    f.textRow = 24;
-    f.textColumn = 41;
-    f.masterFile = ChartAccountFile;
-    f.textWidth = 30;
-    f.textOffset = AccountKeyWidth;
-    f.clearWidth = length;
-    f.upperCase = -1;
-    f.blankAccepted = -1;
-    f.programCode = "LCHT";
-    f.windowIndexCount = indexCount_;
-    f.windowListCount = overflow_.count();
-    f.window.headings = {"Acct", "Description", "", ""};
-    f.window.prompt = "Enter account number";
-    return f;
+    return AccountNumberField({ChartIndexFile, ChartAccountFile, 24, 32, 41}, keyLength(), overflow_, indexCount_,
+                              true, "LCHT");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the job of the ledger utilities that carries them out.
 #include "ledger/renumber.h"
 
+#include "ledger/accountnumberfield.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -227,31 +229,8 @@ void LedgerUtilities::ChangeAccountNumber() {
 // The account to change, from the index and the accounts not yet merged. False when the
 // field was left with the exit key or blank.
 bool LedgerUtilities::chooseOldNumber(std::string& oldNumber) {
-    const int length = keyLength();
-    library::KeyedField f;
-    f.sources.keyLength = length;
-    f.sources.fillerLength = AccountKeyWidth - length;
-    f.sources.indexFile = UtilitiesIndexFile;
-    f.sources.list = &overflow_;
-    f.sources.indexLow = 1;
-    f.sources.listLow = 1;
-    f.sources.indexHigh = indexCount_;
-    f.sources.listHigh = overflow_.count();
-    f.fieldRow = 10;
-    f.fieldColumn = 40;
-    f.textRow = 10;
-    f.textColumn = 49;
-    f.masterFile = UtilitiesAccountFile;
-    f.textWidth = 30;
-    f.textOffset = AccountKeyWidth;
-    f.clearWidth = length;
-    f.upperCase = -1;
-    f.blankAccepted = 0;
-    f.programCode = "LMNT";
-    f.windowIndexCount = indexCount_;
-    f.windowListCount = overflow_.count();
-    f.window.headings = {"Acct", "Description", "", ""};
-    f.window.prompt = "Enter account number";
+    library::KeyedField f = AccountNumberField({UtilitiesIndexFile, UtilitiesAccountFile, 10, 40, 49}, keyLength(),
+                                               overflow_, indexCount_, false, "LMNT");
     for (;;) {
         library::KeyedFieldState state;
         library::SPSCROLL(ws_, f, state);
