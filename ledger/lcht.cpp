@@ -103,6 +103,8 @@ private:
     void unlockAll();
     void lockEntryFiles();
     void unlockEntryFiles();
+    void lockFiles(bool withBalances);
+    void unlockFiles(bool withBalances);
     AccountFileHeader readAccountHeader();
     void writeAccountHeader(const AccountFileHeader& header);
     AccountRecord readAccount(int record);
@@ -746,21 +748,24 @@ void ChartOfAccounts::loadOverflowList() {
     library::SPREADOV(ws_, keyLength(), AccountKeyWidth - keyLength(), ChartOverflowFile, count, overflow_);
 }
 
-// The lock order of every ledger writer: index, accounts, balances, overflow.
-void ChartOfAccounts::lockAll() {
+// The lock order of every ledger writer: index, accounts, balances, overflow. A reservation
+// touches all but the balance file.
+void ChartOfAccounts::lockFiles(bool withBalances) {
     ws_.files.lock(ChartIndexFile);
     ws_.files.lock(ChartAccountFile);
-    ws_.files.lock(ChartBalanceFile);
+    if (withBalances) ws_.files.lock(ChartBalanceFile);
     ws_.files.lock(ChartOverflowFile);
 }
 
 // Released in the reverse order, each changed file reopened so that other stations' new
 // records are seen.
-void ChartOfAccounts::unlockAll() {
+void ChartOfAccounts::unlockFiles(bool withBalances) {
     ws_.files.unlock(ChartOverflowFile);
     library::OpenAccountOverflow(ws_, ChartOverflowFile);
-    ws_.files.unlock(ChartBalanceFile);
-    library::OpenBalanceFile(ws_, ChartBalanceFile);
+    if (withBalances) {
+        ws_.files.unlock(ChartBalanceFile);
+        library::OpenBalanceFile(ws_, ChartBalanceFile);
+    }
     ws_.files.unlock(ChartAccountFile);
     library::OpenAccountFile(ws_, ChartAccountFile);
     ws_.files.unlock(ChartIndexFile);
@@ -768,22 +773,10 @@ void ChartOfAccounts::unlockAll() {
     readCounts();
 }
 
-// The files a reservation touches (all but the balance file), released the same way.
-void ChartOfAccounts::lockEntryFiles() {
-    ws_.files.lock(ChartIndexFile);
-    ws_.files.lock(ChartAccountFile);
-    ws_.files.lock(ChartOverflowFile);
-}
-
-void ChartOfAccounts::unlockEntryFiles() {
-    ws_.files.unlock(ChartOverflowFile);
-    library::OpenAccountOverflow(ws_, ChartOverflowFile);
-    ws_.files.unlock(ChartAccountFile);
-    library::OpenAccountFile(ws_, ChartAccountFile);
-    ws_.files.unlock(ChartIndexFile);
-    library::OpenAccountIndex(ws_, ChartIndexFile);
-    readCounts();
-}
+void ChartOfAccounts::lockAll() { lockFiles(true); }
+void ChartOfAccounts::unlockAll() { unlockFiles(true); }
+void ChartOfAccounts::lockEntryFiles() { lockFiles(false); }
+void ChartOfAccounts::unlockEntryFiles() { unlockFiles(false); }
 
 AccountFileHeader ChartOfAccounts::readAccountHeader() {
     if (ws_.files.lengthBytes(ChartAccountFile) == 0) return AccountFileHeader{};
