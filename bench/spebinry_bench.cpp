@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "library/index.h"
-#include "library/keyed.h"
-#include "library/workstation.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
+#include "library/core/workstation.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "library/bytes.h"
-#include "library/keyed.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/workstation.h"
+#include "library/core/bytes.h"
+#include "library/keyed/keyed.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/core/workstation.h"
 
 namespace ledger {
 

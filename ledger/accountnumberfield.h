@@ -4,8 +4,8 @@
 // account's description shown beside it and the look-up window over the same entries.
 #include <string>
 
-#include "library/index.h"
-#include "library/keyed.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
 
 namespace ledger {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "library/bytes.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
 
 namespace ledger {
 

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "library/datafiles.h"
-#include "library/editors.h"
-#include "library/fieldvalue.h"
-#include "library/frame.h"
-#include "library/index.h"
-#include "library/keyed.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/windows.h"
-#include "library/workstation.h"
+#include "library/files/datafiles.h"
+#include "library/editors/editors.h"
+#include "library/core/fieldvalue.h"
+#include "library/program/frame.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/windows/windows.h"
+#include "library/core/workstation.h"
 #include "vendors/indexmerge.h"
 
 namespace ledger {

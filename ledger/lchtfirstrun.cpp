@@ -7,14 +7,14 @@
 
 #include "ledger/lcht.h"
 #include "ledger/specialaccounts.h"
-#include "library/datafiles.h"
-#include "library/editors.h"
-#include "library/index.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/windows.h"
-#include "library/workstation.h"
+#include "library/files/datafiles.h"
+#include "library/editors/editors.h"
+#include "library/keyed/index.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/windows/windows.h"
+#include "library/core/workstation.h"
 
 namespace ledger {
 

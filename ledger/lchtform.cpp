@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ledger/lcht.h"
-#include "library/prelude.h"
+#include "library/core/prelude.h"
 
 namespace ledger {
 

@@ -10,15 +10,15 @@
 
 #include "ledger/accountfile.h"
 #include "ledger/specialaccounts.h"
-#include "library/datafiles.h"
-#include "library/editors.h"
-#include "library/frame.h"
-#include "library/keyed.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sorts.h"
-#include "library/sysparam.h"
-#include "library/windows.h"
+#include "library/files/datafiles.h"
+#include "library/editors/editors.h"
+#include "library/program/frame.h"
+#include "library/keyed/keyed.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/sorts/sorts.h"
+#include "library/files/sysparam.h"
+#include "library/windows/windows.h"
 
 namespace ledger {
 

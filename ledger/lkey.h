@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 
 namespace ledger {
 

@@ -9,13 +9,13 @@
 
 #include "ledger/accountfile.h"
 #include "ledger/lmnt_program.h"
-#include "library/datafiles.h"
-#include "library/frame.h"
-#include "library/keyed.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/windows.h"
+#include "library/files/datafiles.h"
+#include "library/program/frame.h"
+#include "library/keyed/keyed.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/windows/windows.h"
 #include "vendors/indexmerge.h"
 
 namespace ledger {

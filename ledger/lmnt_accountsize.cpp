@@ -2,8 +2,8 @@
 // 22 of the company record of SYSPARAM. It can be chosen only while no account exists: an
 // entry in the index (even a deleted one) or in the overflow refuses it.
 #include "ledger/lmnt_program.h"
-#include "library/editors.h"
-#include "library/sysparam.h"
+#include "library/editors/editors.h"
+#include "library/files/sysparam.h"
 
 namespace ledger {
 

@@ -11,10 +11,10 @@
 
 #include "ledger/accountfile.h"
 #include "ledger/lmnt_program.h"
-#include "library/datafiles.h"
-#include "library/dates.h"
-#include "library/prelude.h"
-#include "library/printing.h"
+#include "library/files/datafiles.h"
+#include "library/editors/dates.h"
+#include "library/core/prelude.h"
+#include "library/printing/printing.h"
 
 namespace ledger {
 

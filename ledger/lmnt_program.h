@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ledger/lmnt.h"
-#include "library/index.h"
-#include "library/workstation.h"
+#include "library/keyed/index.h"
+#include "library/core/workstation.h"
 #include "platform/replacejob.h"
 
 namespace ledger {

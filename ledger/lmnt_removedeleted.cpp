@@ -5,10 +5,10 @@
 #include "ledger/accountfile.h"
 #include "ledger/balancefile.h"
 #include "ledger/lmnt_program.h"
-#include "library/bytes.h"
-#include "library/datafiles.h"
-#include "library/index.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
+#include "library/keyed/index.h"
+#include "library/core/prelude.h"
 
 namespace ledger {
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "ledger/lmnt_program.h"
-#include "library/datafiles.h"
-#include "library/editors.h"
-#include "library/prelude.h"
-#include "library/printing.h"
+#include "library/files/datafiles.h"
+#include "library/editors/editors.h"
+#include "library/core/prelude.h"
+#include "library/printing/printing.h"
 
 namespace ledger {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "library/bytes.h"
-#include "library/datafiles.h"
-#include "library/prelude.h"
-#include "library/workstation.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
 
 namespace ledger {
 

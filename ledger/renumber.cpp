@@ -10,12 +10,12 @@
 #include "ledger/accountfile.h"
 #include "ledger/balancefile.h"
 #include "ledger/lmnt_program.h"
-#include "library/bytes.h"
-#include "library/datafiles.h"
-#include "library/editors.h"
-#include "library/keyed.h"
-#include "library/prelude.h"
-#include "library/sorts.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
+#include "library/editors/editors.h"
+#include "library/keyed/keyed.h"
+#include "library/core/prelude.h"
+#include "library/sorts/sorts.h"
 
 namespace ledger {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "library/index.h"
+#include "library/keyed/index.h"
 #include "platform/files.h"
 
 namespace ledger {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ledger/accountfile.h"
-#include "library/bytes.h"
-#include "library/prelude.h"
-#include "library/workstation.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
 
 namespace ledger {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "library/prelude.h"
-#include "library/sysparam.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
 
 namespace ledger {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "library/prelude.h"
+#include "library/core/prelude.h"
 
 namespace suite {
 

@@ -5,7 +5,7 @@
 // company gets three fiscal years of twelve month-end periods around that date.
 #include <string>
 
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 
 namespace suite {
 

@@ -1,6 +1,6 @@
 #include "suite/company.h"
 
-#include "library/prelude.h"
+#include "library/core/prelude.h"
 
 namespace suite {
 

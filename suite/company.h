@@ -12,7 +12,7 @@
 //   bytes 63-73  blank
 #include <string>
 
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 
 namespace suite {
 

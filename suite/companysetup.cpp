@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "library/prelude.h"
-#include "library/programend.h"
-#include "library/workstation.h"
+#include "library/core/prelude.h"
+#include "library/program/programend.h"
+#include "library/core/workstation.h"
 #include "platform/keyboard.h"
 #include "suite/calendar.h"
 #include "suite/company.h"

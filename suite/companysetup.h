@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 #include "platform/settings.h"
 
 namespace suite {

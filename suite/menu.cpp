@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "library/dates.h"
-#include "library/frame.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/workstation.h"
+#include "library/editors/dates.h"
+#include "library/program/frame.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/core/workstation.h"
 #include "platform/files.h"
 #include "suite/calendar.h"
 #include "suite/company.h"

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "library/prelude.h"
-#include "library/workstation.h"
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
 
 namespace suite {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "library/programmain.h"
+#include "library/program/programmain.h"
 
 namespace suite {
 

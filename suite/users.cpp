@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "library/prelude.h"
+#include "library/core/prelude.h"
 
 namespace suite {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "library/frame.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/workstation.h"
+#include "library/program/frame.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
 #include "suite/menuscreen.h"
 
 namespace suite {

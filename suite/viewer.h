@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/sharedstate.h"
+#include "library/core/sharedstate.h"
 
 namespace library {
 struct Workstation;

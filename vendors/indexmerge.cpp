@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "library/bytes.h"
-#include "library/datafiles.h"
-#include "library/sorts.h"
-#include "library/workstation.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
+#include "library/sorts/sorts.h"
+#include "library/core/workstation.h"
 #include "vendors/vendorfile.h"
 
 namespace vendors {

@@ -19,7 +19,7 @@
 #include <functional>
 #include <string>
 
-#include "library/index.h"
+#include "library/keyed/index.h"
 
 namespace library {
 struct Workstation;

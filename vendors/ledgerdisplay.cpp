@@ -1,6 +1,6 @@
 #include "vendors/ledgerdisplay.h"
 
-#include "library/prelude.h"
+#include "library/core/prelude.h"
 
 namespace vendors {
 

@@ -1,8 +1,8 @@
 #include "vendors/payablesledger.h"
 
-#include "library/bytes.h"
-#include "library/prelude.h"
-#include "library/workstation.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
 
 namespace vendors {
 

@@ -1,7 +1,7 @@
 #include "vendors/purchasehistory.h"
 
-#include "library/bytes.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
 
 namespace vendors {
 

@@ -10,7 +10,7 @@
 //
 // Files (numbers of this program): 2 APINDEX, 3 APOVER, 4 APVEND, 5 APBKET (only to sum a
 // vendor's open balance before a deletion), 6 GLINDEX and 7 GLACCTS (the expense account).
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 
 namespace vendors {
 

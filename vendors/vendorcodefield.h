@@ -2,8 +2,8 @@
 // The vendor code field the vendor programs ask with: a keyed field over the vendor index
 // and the program's copy of the overflow, upper case, blank accepted, the vendor's name
 // shown beside it and the look-up window over the same entries.
-#include "library/index.h"
-#include "library/keyed.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
 
 namespace vendors {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/datafiles.h"
-#include "library/frame.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/windowdraw.h"
+#include "library/files/datafiles.h"
+#include "library/program/frame.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/windows/windowdraw.h"
 #include "vendors/vendorcodefield.h"
 
 namespace vendors {

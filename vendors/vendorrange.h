@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "library/index.h"
-#include "library/keyed.h"
-#include "library/workstation.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
+#include "library/core/workstation.h"
 #include "vendors/vendorfile.h"
 
 namespace vendors {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "library/dates.h"
-#include "library/frame.h"
-#include "library/prelude.h"
-#include "library/printing.h"
-#include "library/printmask.h"
-#include "library/bytes.h"
-#include "library/windowdraw.h"
+#include "library/editors/dates.h"
+#include "library/program/frame.h"
+#include "library/core/prelude.h"
+#include "library/printing/printing.h"
+#include "library/printing/printmask.h"
+#include "library/core/bytes.h"
+#include "library/windows/windowdraw.h"
 #include "vendors/vendorrange.h"
 
 namespace vendors {

@@ -9,7 +9,7 @@
 //
 // Files (numbers of this program, shared and only read): 2 APINDEX, 3 APOVER, 4 APVEND;
 // the report channel 99.
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 
 namespace vendors {
 

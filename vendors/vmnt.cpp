@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "library/bytes.h"
-#include "library/datafiles.h"
-#include "library/frame.h"
-#include "library/keyed.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
-#include "library/windows.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
+#include "library/program/frame.h"
+#include "library/keyed/keyed.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/windows/windows.h"
 #include "vendors/indexmerge.h"
 #include "vendors/vmnt_program.h"
 

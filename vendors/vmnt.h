@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 #include "vendors/payablesledger.h"
 
 namespace vendors::vmnt {

@@ -1,10 +1,10 @@
 // Reset the next cheque number: the chosen bank's slot in the vendor file header gets the
 // number entered minus 1, so that the number entered is the next one issued.
-#include "library/editors.h"
-#include "library/fieldvalue.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/windows.h"
+#include "library/editors/editors.h"
+#include "library/core/fieldvalue.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/windows/windows.h"
 #include "vendors/vmnt_program.h"
 
 namespace vendors::vmnt {

@@ -4,9 +4,9 @@
 // chain heads, and both are swapped over the old files in one replacement job.
 #include <cstdlib>
 
-#include "library/datafiles.h"
-#include "library/dates.h"
-#include "library/prelude.h"
+#include "library/files/datafiles.h"
+#include "library/editors/dates.h"
+#include "library/core/prelude.h"
 #include "vendors/vmnt_program.h"
 
 namespace vendors::vmnt {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "library/index.h"
-#include "library/keyed.h"
-#include "library/workstation.h"
+#include "library/keyed/index.h"
+#include "library/keyed/keyed.h"
+#include "library/core/workstation.h"
 #include "platform/replacejob.h"
 #include "vendors/vendorfile.h"
 #include "vendors/vmnt.h"

@@ -1,8 +1,8 @@
 // Remove deleted vendor records: the vendor file and its index written anew with the live
 // vendors only, in key order at records 2 .. n + 1, and swapped over the old files in one
 // replacement job.
-#include "library/datafiles.h"
-#include "library/index.h"
+#include "library/files/datafiles.h"
+#include "library/keyed/index.h"
 #include "vendors/vmnt_program.h"
 
 namespace vendors::vmnt {

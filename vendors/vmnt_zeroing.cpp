@@ -1,10 +1,10 @@
 // The two zeroing utilities: key vendor amounts of every vendor (with the ledger, the
 // purchase histories and the purchase orders), and one vendor's balance and ledger detail.
-#include "library/datafiles.h"
-#include "library/keyed.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
+#include "library/files/datafiles.h"
+#include "library/keyed/keyed.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
 #include "vendors/vendorcodefield.h"
 #include "vendors/vmnt_program.h"
 

@@ -13,7 +13,7 @@
 // start-up only.
 #include <string>
 
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 #include "vendors/vendorfile.h"
 
 namespace vendors {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "library/editors.h"
-#include "library/fieldvalue.h"
-#include "library/frame.h"
-#include "library/messages.h"
-#include "library/prelude.h"
-#include "library/printing.h"
-#include "library/windowdraw.h"
+#include "library/editors/editors.h"
+#include "library/core/fieldvalue.h"
+#include "library/program/frame.h"
+#include "library/editors/messages.h"
+#include "library/core/prelude.h"
+#include "library/printing/printing.h"
+#include "library/windows/windowdraw.h"
 #include "vendors/vendorfile.h"
 #include "vendors/vendorrange.h"
 

@@ -1,4 +1,4 @@
-#include "library/programmain.h"
+#include "library/program/programmain.h"
 #include "suite/menu.h"
 
 int main(int argc, char** argv) { return library::ProgramMain("JBMN", suite::JobMenuProgram, argc, argv); }

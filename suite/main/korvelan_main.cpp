@@ -1,4 +1,4 @@
-#include "library/programmain.h"
+#include "library/program/programmain.h"
 #include "suite/login.h"
 
 int main(int argc, char** argv) { return library::ProgramMain("KORVELAN", suite::LogInProgram, argc, argv); }

@@ -12,10 +12,10 @@
 #include "ledger/lcht.h"
 #include "ledger/specialaccounts.h"
 #include "ledger_fixture.h"
-#include "library/frame.h"
-#include "library/index.h"
-#include "library/programend.h"
-#include "library/sysparam.h"
+#include "library/program/frame.h"
+#include "library/keyed/index.h"
+#include "library/program/programend.h"
+#include "library/files/sysparam.h"
 #include "support/support.h"
 
 namespace lcht_testing {

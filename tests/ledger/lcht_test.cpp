@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "lcht_fixture.h"
-#include "library/bytes.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
 #include "platform/files.h"
 
 using namespace lcht_testing;

@@ -8,7 +8,7 @@
 
 #include "ledger/ljrn.h"
 #include "ledger_fixture.h"
-#include "library/frame.h"
+#include "library/program/frame.h"
 #include "support/keys.h"
 
 using namespace ledger;

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "library/datafiles.h"
+#include "library/files/datafiles.h"
 #include "lmnt_fixture.h"
 #include "support/processes.h"
 

@@ -8,7 +8,7 @@
 #include "ledger/balancefile.h"
 #include "ledger/specialaccounts.h"
 #include "ledger_fixture.h"
-#include "library/bytes.h"
+#include "library/core/bytes.h"
 
 using namespace ledger;
 using library::PackDouble;

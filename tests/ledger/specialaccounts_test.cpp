@@ -4,8 +4,8 @@
 #include "ledger/accountfile.h"
 #include "ledger/specialaccounts.h"
 #include "ledger_fixture.h"
-#include "library/bytes.h"
-#include "library/datafiles.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
 
 using namespace ledger;
 

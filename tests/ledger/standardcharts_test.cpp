@@ -5,7 +5,7 @@
 #include <set>
 
 #include "ledger/standardcharts.h"
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 
 using ledger::StandardChart;
 using ledger::StandardChartKind;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/workstation.h"
+#include "library/core/workstation.h"
 #include "support/support.h"
 
 namespace screen_testing {

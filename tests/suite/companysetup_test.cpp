@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "library/dates.h"
-#include "library/sysparam.h"
+#include "library/editors/dates.h"
+#include "library/files/sysparam.h"
 #include "platform/settings.h"
 #include "suite/calendar.h"
 #include "suite/company.h"

@@ -12,7 +12,7 @@
 
 #include <fstream>
 
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 #include "platform/files.h"
 #include "suite/company.h"
 #include "suite/users.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "library/frame.h"
+#include "library/program/frame.h"
 #include "suite/login.h"
 #include "suite/menu.h"
 #include "suite/users.h"

@@ -1,8 +1,8 @@
 // The menu: the shared state it builds after a log-in, and what it hands over to.
 #include <gtest/gtest.h>
 
-#include "library/frame.h"
-#include "library/sysparam.h"
+#include "library/program/frame.h"
+#include "library/files/sysparam.h"
 #include "platform/files.h"
 #include "suite/company.h"
 #include "suite/menu.h"

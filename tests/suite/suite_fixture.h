@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "library/sysparam.h"
+#include "library/files/sysparam.h"
 #include "platform/settings.h"
 #include "suite/companysetup.h"
 #include "suite/suitesettings.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "library/frame.h"
+#include "library/program/frame.h"
 #include "suite/viewer.h"
 #include "suite_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "library/sharedstate.h"
-#include "library/workstation.h"
+#include "library/core/sharedstate.h"
+#include "library/core/workstation.h"
 #include "platform/files.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

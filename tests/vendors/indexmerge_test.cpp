@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "library/bytes.h"
-#include "library/datafiles.h"
+#include "library/core/bytes.h"
+#include "library/files/datafiles.h"
 #include "vendors/indexmerge.h"
 #include "vendors_fixture.h"
 

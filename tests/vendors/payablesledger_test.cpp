@@ -2,7 +2,7 @@
 // balance and the document groups.
 #include <gtest/gtest.h>
 
-#include "library/datafiles.h"
+#include "library/files/datafiles.h"
 #include "vendors/payablesledger.h"
 #include "vendors_fixture.h"
 

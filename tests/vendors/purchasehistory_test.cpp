@@ -1,7 +1,7 @@
 // The purchase history record layout, to the byte.
 #include <gtest/gtest.h>
 
-#include "library/bytes.h"
+#include "library/core/bytes.h"
 #include "vendors/purchasehistory.h"
 
 using vendors::PurchaseHistoryHeader;

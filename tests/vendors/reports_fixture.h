@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "library/frame.h"
-#include "library/prelude.h"
-#include "library/sysparam.h"
+#include "library/program/frame.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
 #include "support/keys.h"
 #include "vendors/purchasehistory.h"
 #include "vendors_fixture.h"

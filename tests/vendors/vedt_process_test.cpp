@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "library/frame.h"
+#include "library/program/frame.h"
 #include "platform/clock.h"
 #include "support/processes.h"
 #include "vendors_fixture.h"

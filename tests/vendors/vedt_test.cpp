@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "library/bytes.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
 #include "support/keys.h"
 #include "vendors_fixture.h"
 

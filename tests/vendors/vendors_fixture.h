@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "library/frame.h"
-#include "library/index.h"
-#include "library/prelude.h"
-#include "library/programend.h"
+#include "library/program/frame.h"
+#include "library/keyed/index.h"
+#include "library/core/prelude.h"
+#include "library/program/programend.h"
 #include "support/filebytes.h"
 #include "support/support.h"
 #include "vendors/payablesledger.h"

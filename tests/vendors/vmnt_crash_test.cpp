@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "library/datafiles.h"
+#include "library/files/datafiles.h"
 #include "platform/files.h"
 #include "support/processes.h"
 #include "vmnt_fixture.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "library/bytes.h"
-#include "library/frame.h"
-#include "library/sysparam.h"
+#include "library/core/bytes.h"
+#include "library/program/frame.h"
+#include "library/files/sysparam.h"
 #include "vendors/vmnt.h"
 #include "vendors_fixture.h"
 

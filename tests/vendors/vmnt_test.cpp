@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "library/bytes.h"
-#include "library/prelude.h"
+#include "library/core/bytes.h"
+#include "library/core/prelude.h"
 #include "platform/files.h"
 #include "vmnt_fixture.h"
 

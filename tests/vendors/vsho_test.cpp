@@ -1,9 +1,9 @@
 // The vendor screen display VSHO, run with a scripted keyboard on fixture data folders.
 #include <gtest/gtest.h>
 
-#include "library/prelude.h"
-#include "library/bytes.h"
-#include "library/periods.h"
+#include "library/core/prelude.h"
+#include "library/core/bytes.h"
+#include "library/editors/periods.h"
 #include "reports_fixture.h"
 #include "vendors/purchasehistory.h"
 #include "vendors/vsho.h"

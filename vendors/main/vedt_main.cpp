@@ -1,5 +1,5 @@
 // The vendor update program's executable.
-#include "library/programmain.h"
+#include "library/program/programmain.h"
 #include "vendors/vedt.h"
 
 int main(int argc, char** argv) { return library::ProgramMain("VEDT", vendors::VEDT0631, argc, argv); }

@@ -1,0 +1,407 @@
+#include "library/files/datafiles.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <utility>
+
+#include "library/core/bytes.h"
+#include "library/files/errorhandler.h"
+#include "library/core/prelude.h"
+#include "library/program/programend.h"
+#include "library/core/workstation.h"
+#include "platform/replacejob.h"
+
+namespace library {
+
+namespace {
+
+// DOS "Bad file name or number": a program used a number it never opened.
+constexpr int BadFileNumber = 52;
+
+}  // namespace
+
+// =======================================================================================
+// Record buffer
+
+RecordBuffer::RecordBuffer(int recordLength, std::vector<int> fieldWidths)
+    : bytes_(static_cast<size_t>(std::max(recordLength, 0)), ' '), widths_(std::move(fieldWidths)) {
+    int offset = 0;
+    for (int& width : widths_) {
+        // A field view never reaches past the record.
+        width = std::clamp(width, 0, std::max(recordLength - offset, 0));
+        offsets_.push_back(offset);
+        offset += width;
+    }
+}
+
+void RecordBuffer::setWhole(std::string_view bytes) {
+    const size_t n = std::min(bytes.size(), bytes_.size());
+    std::copy_n(bytes.begin(), n, bytes_.begin());
+    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(n), bytes_.end(), ' ');
+}
+
+std::string RecordBuffer::field(int index) const {
+    if (index < 0 || index >= fieldCount()) return {};
+    return bytes_.substr(static_cast<size_t>(offsets_[index]), static_cast<size_t>(widths_[index]));
+}
+
+void RecordBuffer::setField(int index, std::string_view text) {
+    if (index < 0 || index >= fieldCount()) return;
+    const size_t width = static_cast<size_t>(widths_[index]);
+    std::string padded(text.substr(0, std::min(text.size(), width)));
+    padded.resize(width, ' ');
+    bytes_.replace(static_cast<size_t>(offsets_[index]), width, padded);
+}
+
+std::string RecordBuffer::bytesAt(int position, int length) const {
+    if (position < 1 || length <= 0 || position > recordLength()) return {};
+    return bytes_.substr(static_cast<size_t>(position - 1), static_cast<size_t>(length));
+}
+
+void RecordBuffer::setBytesAt(int position, std::string_view bytes) {
+    if (position < 1 || position > recordLength()) return;
+    const size_t start = static_cast<size_t>(position - 1);
+    const size_t n = std::min(bytes.size(), bytes_.size() - start);
+    std::copy_n(bytes.begin(), n, bytes_.begin() + static_cast<std::ptrdiff_t>(start));
+}
+
+// =======================================================================================
+// File table
+
+// Every platform call goes through errors_.retry: a failure is handed to the error
+// handler, which returns to have the call tried again or ends the program.
+
+FileTable::Entry& FileTable::entry(int number) {
+    auto it = entries_.find(number);
+    if (it != entries_.end()) return *it->second;
+    const platform::Failure failure{BadFileNumber, "", "file number " + std::to_string(number) + " is not open"};
+    errors_.handle(failure, 0);
+    // The handler never returns on this code; should it ever, the program still cannot go on.
+    throw ProgramEnd{ProgramEnd::Kind::Fatal, "", BadFileNumber, failure.reason};
+}
+
+void FileTable::openEntry(Entry& e, int location) {
+    errors_.retry([&] { return e.file.open(e.path, e.recordLength, e.mode); }, location);
+}
+
+void FileTable::open(int number, const std::string& hostPath, int recordLength, std::vector<int> fieldWidths,
+                     platform::OpenMode mode, int location) {
+    close(number);
+    auto e = std::make_unique<Entry>();
+    e->path = hostPath;
+    e->recordLength = recordLength;
+    e->widths = fieldWidths;
+    e->mode = mode;
+    e->buffer = RecordBuffer(recordLength, std::move(fieldWidths));
+    // A replacement job that died in this folder is finished first, once per run, so that
+    // the program finds the data all old or all new.
+    errors_.retry([&] { return platform::completePendingReplacementsFor(hostPath); }, location);
+    openEntry(*e, location);
+    entries_[number] = std::move(e);
+}
+
+void FileTable::close(int number) {
+    auto it = entries_.find(number);
+    if (it == entries_.end()) return;
+    it->second->file.close();
+    entries_.erase(it);
+}
+
+void FileTable::closeAll() {
+    for (auto& [number, e] : entries_) e->file.close();
+    entries_.clear();
+}
+
+bool FileTable::isOpen(int number) const { return entries_.count(number) != 0; }
+
+std::vector<int> FileTable::openNumbers() const {
+    std::vector<int> numbers;
+    for (const auto& [number, e] : entries_) numbers.push_back(number);
+    return numbers;
+}
+
+bool FileTable::anyLockHeld() const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const auto& kv) { return kv.second->file.holdsWholeLock() || kv.second->recordLocks > 0; });
+}
+
+RecordBuffer& FileTable::buffer(int number) { return entry(number).buffer; }
+platform::RecordFile& FileTable::file(int number) { return entry(number).file; }
+const std::string& FileTable::path(int number) { return entry(number).path; }
+
+platform::RecordFile* FileTable::findOpen(const std::string& hostPath) {
+    for (auto& [number, e] : entries_) {
+        if (e->path == hostPath && e->file.isOpen()) return &e->file;
+    }
+    return nullptr;
+}
+
+void FileTable::get(int number, int64_t recordNumber, int location) {
+    Entry& e = entry(number);
+    std::string bytes;
+    errors_.retry([&] { return e.file.get(recordNumber, bytes); }, location);
+    e.buffer.setWhole(bytes);
+}
+
+void FileTable::put(int number, int64_t recordNumber, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.put(recordNumber, e.buffer.whole()); }, location);
+}
+
+void FileTable::lock(int number, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.lockWhole(); }, location);
+}
+
+void FileTable::unlock(int number, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.unlockWhole(); }, location);
+}
+
+void FileTable::lockRecords(int number, int64_t first, int64_t last, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.lockRecords(first, last); }, location);
+    ++e.recordLocks;
+}
+
+void FileTable::unlockRecords(int number, int64_t first, int64_t last, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.unlockRecords(first, last); }, location);
+    if (e.recordLocks > 0) --e.recordLocks;
+}
+
+int64_t FileTable::lengthBytes(int number, int location) {
+    Entry& e = entry(number);
+    int64_t bytes = 0;
+    errors_.retry([&] { return e.file.length(bytes); }, location);
+    return bytes;
+}
+
+// Record 1 as it is on file, without touching the number's buffer; "" for an empty file.
+std::string FileTable::readHeader(Entry& e, int location) {
+    int64_t bytes = 0;
+    errors_.retry([&] { return e.file.length(bytes); }, location);
+    if (bytes == 0) return {};
+    std::string header;
+    errors_.retry([&] { return e.file.get(1, header); }, location);
+    return header;
+}
+
+int FileTable::readCount(int number, int location) {
+    Entry& e = entry(number);
+    const std::string header = readHeader(e, location);
+    // An empty file counts as n = 0 (a blank header read past the end would not).
+    return header.empty() ? 0 : UnpackInt16(header);
+}
+
+void FileTable::writeCount(int number, int count, int location) {
+    Entry& e = entry(number);
+    std::string header;
+    errors_.retry([&] { return e.file.get(1, header); }, location);
+    header.replace(0, 2, PackInt16(static_cast<int16_t>(count)));
+    errors_.retry([&] { return e.file.put(1, header); }, location);
+}
+
+int64_t FileTable::appendLocked(int number, int location) {
+    Entry& e = entry(number);
+    const int n = readCount(number, location);
+    if (n < 0 || n >= MaxCount) {
+        // A raised count would wrap negative and the next append would write before record 1:
+        // stop before anything is written.
+        errors_.handle(platform::Failure{platform::code::BadRecordNumber, e.path,
+                                         "the count header holds " + std::to_string(n) +
+                                             " records; no record can be added"},
+                       location);
+        throw ProgramEnd{ProgramEnd::Kind::Fatal, "", platform::code::BadRecordNumber, e.path};
+    }
+    const int64_t recordNumber = int64_t{n} + 2;
+    put(number, recordNumber, location);
+    writeCount(number, n + 1, location);
+    return recordNumber;
+}
+
+int64_t FileTable::appendRecord(int number, int location) {
+    lock(number, location);
+    const int64_t recordNumber = appendLocked(number, location);
+    unlock(number, location);
+    reopen(number, location);
+    return recordNumber;
+}
+
+void FileTable::reopen(int number, int location) {
+    Entry& e = entry(number);
+    e.file.close();
+    e.recordLocks = 0;
+    openEntry(e, location);
+}
+
+// =======================================================================================
+// Removing files
+
+void removeFile(Workstation& ws, const std::string& hostPath, int location) {
+    for (;;) {
+        if (!platform::fileExists(hostPath)) return;
+        const platform::Failure failure = platform::removeFile(hostPath, ws.files.findOpen(hostPath));
+        if (!failure || failure.code == platform::code::FileNotFound) {
+            ws.errors.succeeded();
+            return;
+        }
+        ws.errors.handle(failure, location);
+    }
+}
+
+// =======================================================================================
+// Openers
+
+namespace {
+
+std::vector<int> widths(std::initializer_list<std::pair<int, int>> runs) {
+    std::vector<int> out;
+    for (auto [count, width] : runs) out.insert(out.end(), static_cast<size_t>(count), width);
+    return out;
+}
+
+// Index and overflow files: key 6, record pointer 2.
+const OpenerSpec vendorIndexSpec{"APINDEX", recordLength::Index, {6, 2}};
+const OpenerSpec vendorOverflowSpec{"APOVER", recordLength::Index, {6, 2}};
+const OpenerSpec accountIndexSpec{"GLINDEX", recordLength::Index, {6, 2}};
+const OpenerSpec accountOverflowSpec{"GLOVER", recordLength::Index, {6, 2}};
+
+const OpenerSpec vendorSpec{"APVEND", recordLength::Vendor,
+                            {6, 30, 30, 30, 30, 14, 14, 30, 4, 2, 2, 2, 1, 30, 8, 2, 2, 2, 2, 6, 14, 2, 2, 4, 4}};
+const OpenerSpec ledgerSpec{"APBKET", recordLength::Ledger,
+                            {6, 6, 2, 2, 3, 6, 2, 6, 7, 6, 8, 8, 30, 3, 8, 2, 4, 2, 2, 2}};
+// account 6, description 30, seven one-character fields, 35 link cells (cell 0 at byte 44)
+const OpenerSpec accountSpec{"GLACCTS", recordLength::Account, widths({{1, 6}, {1, 30}, {7, 1}, {35, 6}})};
+// key 10, carry-forward 8, 12 cells of 12 bytes from byte 19, 24 cells of 20 bytes from byte 163
+const OpenerSpec balanceSpec{"GLBUDGET", recordLength::Balance, widths({{1, 10}, {1, 8}, {12, 12}, {24, 20}})};
+const OpenerSpec detailSpec{"GLBKET", recordLength::Detail,
+                            {10, 2, 2, 6, 4, 8, 30, 12, 2, 4, 6, 6, 2, 8, 6, 8, 8, 8, 8, 7, 3, 2}};
+const OpenerSpec systemParameterSpec{"SYSPARAM", recordLength::SystemParameters, {}};
+// two texts of 6, then 13 amounts of 8 bytes from byte 13
+const OpenerSpec purchaseSpec{"APPURC", recordLength::PurchaseHistory, widths({{2, 6}, {13, 8}})};
+// product line 3, sales account 6, cost account 6, profit centre 2
+const OpenerSpec specialAccountSpec{"GLSPACCT", recordLength::SpecialAccounts, {3, 6, 6, 2}};
+const OpenerSpec openItemSpec{"VPAYIV", recordLength::OpenItem, {}, true};
+const OpenerSpec glWorkSpec{"VPAYGL", recordLength::GlWork, {}, true};
+
+}  // namespace
+
+std::string OpenWithSpec(Workstation& ws, int number, const OpenerSpec& spec, const std::string& variablePart) {
+    ws.files.close(number);
+    const std::string stem = std::string(spec.stem) + variablePart;
+    const std::string dosName = spec.workFile ? WorkFileName(ws.state, stem) : DataFileName(ws.state, stem);
+    const std::string host = ws.hostPath(dosName);
+    ws.files.open(number, host, spec.recordLength, spec.fieldWidths);
+    return host;
+}
+
+void OpenVendorIndex(Workstation& ws, int number) { OpenWithSpec(ws, number, vendorIndexSpec); }
+void OpenVendorOverflow(Workstation& ws, int number) { OpenWithSpec(ws, number, vendorOverflowSpec); }
+void OpenVendorFile(Workstation& ws, int number) { OpenWithSpec(ws, number, vendorSpec); }
+void OpenLedgerFile(Workstation& ws, int number) { OpenWithSpec(ws, number, ledgerSpec); }
+void OpenAccountIndex(Workstation& ws, int number) { OpenWithSpec(ws, number, accountIndexSpec); }
+void OpenAccountOverflow(Workstation& ws, int number) { OpenWithSpec(ws, number, accountOverflowSpec); }
+void OpenAccountFile(Workstation& ws, int number) { OpenWithSpec(ws, number, accountSpec); }
+void OpenBalanceFile(Workstation& ws, int number) { OpenWithSpec(ws, number, balanceSpec); }
+void OpenDetailFile(Workstation& ws, int number, const std::string& period) {
+    OpenWithSpec(ws, number, detailSpec, period);
+}
+void OpenSystemParameters(Workstation& ws, int number) { OpenWithSpec(ws, number, systemParameterSpec); }
+void OpenPurchaseHistory(Workstation& ws, int number, const std::string& yearCode) {
+    OpenWithSpec(ws, number, purchaseSpec, yearCode);
+}
+void OpenSpecialAccounts(Workstation& ws, int number) { OpenWithSpec(ws, number, specialAccountSpec); }
+void OpenOpenItemFile(Workstation& ws, int number) {
+    OpenWithSpec(ws, number, openItemSpec, ws.state.workFileSuffix);
+}
+void OpenGlWorkFile(Workstation& ws, int number) { OpenWithSpec(ws, number, glWorkSpec, ws.state.workFileSuffix); }
+
+// =======================================================================================
+// Work files
+
+namespace {
+
+std::string clockText(long seconds) {
+    seconds = ((seconds % 86400) + 86400) % 86400;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+long clockSeconds(const std::string& timeOfDay) {
+    auto part = [&](size_t at) {
+        if (timeOfDay.size() < at + 2) return 0L;
+        return std::strtol(timeOfDay.substr(at, 2).c_str(), nullptr, 10);
+    };
+    return part(0) * 3600 + part(3) * 60 + part(6);
+}
+
+std::string workHostPath(Workstation& ws, const std::string& stem) {
+    return ws.hostPath(WorkFileName(ws.state, stem));
+}
+
+// Takes the work files of one suffix for this workstation: none may be open at another one.
+// Each is then created, or a stale one left by a crashed run emptied.
+bool claimWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, const std::string& suffix) {
+    for (const std::string& code : workCodes) {
+        if (platform::isOpenElsewhere(workHostPath(ws, code + suffix))) return false;
+    }
+    for (const std::string& code : workCodes) {
+        const std::string host = workHostPath(ws, code + suffix);
+        platform::RecordFile file;
+        ws.errors.retry([&] { return file.open(host, 1); });
+        // Another workstation may have taken the name between the look and the open.
+        if (platform::isOpenElsewhere(host, &file)) return false;
+        ws.errors.retry([&] { return file.truncate(0); });
+        file.close();
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string workFileSuffixFromClock(const std::string& timeOfDay, SuffixDigits digits) {
+    std::string time = timeOfDay;
+    time.resize(8, '0');
+    const std::string minutes = time.substr(3, 2);
+    const std::string seconds = time.substr(6, 2);
+    switch (digits) {
+        case SuffixDigits::Minutes: return minutes;
+        case SuffixDigits::MinutesSeconds: return minutes + seconds;
+        case SuffixDigits::LastMinuteSeconds: return minutes.substr(1, 1) + seconds;
+    }
+    return minutes;
+}
+
+void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits) {
+    // The clock steps by which the suffix changes, and how many different suffixes it has.
+    const long step = digits == SuffixDigits::Minutes ? 60 : 1;
+    const int distinct = digits == SuffixDigits::Minutes ? 60 : digits == SuffixDigits::MinutesSeconds ? 3600 : 600;
+    for (;;) {
+        const long now = clockSeconds(ws.clock.timeOfDay());
+        for (int k = 0; k < distinct; ++k) {
+            const std::string suffix = workFileSuffixFromClock(clockText(now + k * step), digits);
+            if (claimWorkFiles(ws, workCodes, suffix)) {
+                ws.state.workFileSuffix = suffix;
+                return;
+            }
+        }
+        // Every name is in use somewhere: wait as for any file in use, then look again.
+        const std::string first = workCodes.empty() ? std::string{} : workHostPath(ws, workCodes.front());
+        ws.errors.handle(platform::Failure{platform::code::PathFileAccess, first,
+                                           "every work-file name is open at another workstation"},
+                         0);
+    }
+}
+
+void removeWorkFile(Workstation& ws, const std::string& workStem, int number) {
+    const std::string host = workHostPath(ws, workStem);
+    ws.files.open(number, host, 1);
+    ws.files.close(number);
+    removeFile(ws, host);
+}
+
+}  // namespace library

@@ -1,9 +1,0 @@
-#include "library/keyed.h"
-
-namespace library {
-
-void SPSWSCRO(Workstation& ws, const KeyedField& field, KeyedFieldState& state) {
-    RunKeyedField(ws, field, state, KeyedFieldForm::Switch);
-}
-
-}  // namespace library
