@@ -581,14 +581,19 @@ void expectMonthGrid(const platform::Screen& s, const MonthGrid& grid) {
         }
 }
 
+// A month whose 1st is a Tuesday, as December 2026 and February 2000 are: four full weeks
+// from Tuesday the 1st, then the fifth week row as given; the sixth row stays blank.
+MonthGrid firstOnTuesday(const std::array<int, 7>& fifthWeek) {
+    return {{{0, 0, 1, 2, 3, 4, 5},
+             {6, 7, 8, 9, 10, 11, 12},
+             {13, 14, 15, 16, 17, 18, 19},
+             {20, 21, 22, 23, 24, 25, 26},
+             fifthWeek,
+             {0, 0, 0, 0, 0, 0, 0}}};
+}
+
 TEST_F(DateTest, CalendarOfDecember2026CellByCell) {
-    // 1 December 2026 is a Tuesday.
-    const MonthGrid december = {{{0, 0, 1, 2, 3, 4, 5},
-                                 {6, 7, 8, 9, 10, 11, 12},
-                                 {13, 14, 15, 16, 17, 18, 19},
-                                 {20, 21, 22, 23, 24, 25, 26},
-                                 {27, 28, 29, 30, 31, 0, 0},
-                                 {0, 0, 0, 0, 0, 0, 0}}};
+    const MonthGrid december = firstOnTuesday({27, 28, 29, 30, 31, 0, 0});
     CalendarView view;
     std::string title;
     watch = [&](size_t consumed) {
@@ -611,12 +616,7 @@ TEST_F(DateTest, CalendarOfFebruary2000CellByCell) {
     // The blank field of mode -2 opens the calendar on the accounting date. 1 February 2000
     // is a Tuesday and 2000 a leap year: the 29th is there.
     ws.state.accountingDate = "000215";
-    const MonthGrid february = {{{0, 0, 1, 2, 3, 4, 5},
-                                 {6, 7, 8, 9, 10, 11, 12},
-                                 {13, 14, 15, 16, 17, 18, 19},
-                                 {20, 21, 22, 23, 24, 25, 26},
-                                 {27, 28, 29, 0, 0, 0, 0},
-                                 {0, 0, 0, 0, 0, 0, 0}}};
+    const MonthGrid february = firstOnTuesday({27, 28, 29, 0, 0, 0, 0});
     std::vector<CalendarView> views;
     watch = [&](size_t consumed) {
         if (consumed == 1) expectMonthGrid(ws.screen, february);
