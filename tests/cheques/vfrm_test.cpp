@@ -1,5 +1,9 @@
 // The forms set-up: its menu and leaving, the standard set-up against the exact bytes of
 // the layout records, and the layout grid as printed to the port file.
+#include <errno.h>
+#include <unistd.h>
+
+#include "platform/replacejob.h"
 #include "vfrm_fixture.h"
 
 namespace {
@@ -278,3 +282,70 @@ TEST(VfrmGrid, EscFromLineFourCancels) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The layout records written whole
+
+// Counts the writes, or fails the `failAt`-th of them.
+struct WriteSeam {
+    int writes = 0;
+    int failAt = 0;
+    void install() {
+        platform::osCalls().pwrite = [this](int fd, const void* data, size_t n, off_t at) -> ssize_t {
+            if (++writes == failAt) {
+                errno = EIO;
+                return -1;
+            }
+            return ::pwrite(fd, data, n, at);
+        };
+    }
+};
+
+// Whichever write of a layout fails, the folder opened again holds the old layout or the
+// new one, never some records of each.
+TEST(VfrmLayoutWrite, NthWriteFailingLeavesOldOrNew) {
+    const ChequeFormLayout oldLayout = StandardPositionSet(10, true, "C");
+    const ChequeFormLayout newLayout = StandardPositionSet(12, true, "C");
+    int total = 0;
+    {
+        VfrmStation s;
+        s.store(oldLayout);
+        WriteSeam seam;
+        seam.install();
+        cheques::WriteChequeLayout(s.ws, newLayout);
+        platform::resetOsCalls();
+        total = seam.writes;
+        for (int r : cheques::LayoutRecords) EXPECT_EQ(s.record(r), newLayout.pack(r)) << r;
+    }
+    ASSERT_GE(total, 7);
+    for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(total));
+        VfrmStation s;
+        s.store(oldLayout);
+        WriteSeam seam;
+        seam.failAt = n;
+        seam.install();
+        try {
+            cheques::WriteChequeLayout(s.ws, newLayout);
+        } catch (const library::ProgramEnd&) {
+        } catch (const platform::KeyScriptExhausted&) {
+        }
+        platform::resetOsCalls();
+        s.ws.files.closeAll();
+        platform::completePendingReplacements(s.folder.path());
+        // The next program's open of SYSPARAM applies or drops what was left.
+        s.ws.files.open(7, s.path(), 73);
+        s.ws.files.closeAll();
+        const bool allOld = [&] {
+            for (int r : cheques::LayoutRecords)
+                if (s.record(r) != oldLayout.pack(r)) return false;
+            return true;
+        }();
+        const bool allNew = [&] {
+            for (int r : cheques::LayoutRecords)
+                if (s.record(r) != newLayout.pack(r)) return false;
+            return true;
+        }();
+        EXPECT_TRUE(allOld || allNew);
+    }
+}
