@@ -118,6 +118,7 @@ private:
 
     bool confirmed(int screen) {
         ShowHint(ws_, 23, "");
+        ShowHint(ws_, 24, "");
         int column = 0;
         std::string answer;
         library::SPYESNO(ws_, "Are the above correct", 24, column, -1, answer,
@@ -438,6 +439,9 @@ void FormsSetup::CustomiseLayout() {
     ChequeFormLayout layout = ReadChequeLayout(ws_, ws_.state.countryCode);
     CustomiseScreens(ws_, *this, layout).run();
     WriteChequeLayout(ws_, layout);
+    // The menu window opens over the summary screen: its hints go.
+    ShowHint(ws_, 23, "");
+    ShowHint(ws_, 24, "");
 }
 
 }  // namespace cheques::vfrm
