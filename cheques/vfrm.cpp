@@ -146,18 +146,13 @@ std::string FormsSetup::chooseFromMenu() {
 }
 
 void FormsSetup::leave(Leave how) {
-    library::Leaving leaving;
-    std::string message = "Returning to accounts payable menu";
-    leaving.target = library::MenuName(ws_.state);
-    if (how == Leave::MasterMenu) {
-        message = "Loading master menu";
-        ws_.state.menuRequest = "HUBPANEL";
-    } else if (how == Leave::Caller && library::NamesSuiteProgram(ws_.state, ws_.state.callerProgram)) {
+    library::Leaving leaving =
+        library::MenuLeaving(ws_.state, "Returning to accounts payable menu", how == Leave::MasterMenu);
+    if (how == Leave::Caller && library::NamesSuiteProgram(ws_.state, ws_.state.callerProgram)) {
         // Only a program of the suite: any other text in callerProgram goes to the menu.
-        message = "Returning to the calling program";
+        leaving.message = "Returning to the calling program. Please wait ...";
         leaving.target = ws_.state.callerProgram;
     }
-    leaving.message = message + ". Please wait ...";
     NormalColours(ws_);
     ws_.screen.setCursorVisible(true);
     library::LeaveProgram(ws_, leaving);

@@ -227,6 +227,14 @@ void LeaveProgram(Workstation& ws, const Leaving& leaving) {
     HandOver(ws, leaving.target);
 }
 
+Leaving MenuLeaving(SharedState& state, const std::string& message, bool masterMenu) {
+    Leaving leaving;
+    leaving.target = MenuName(state);
+    if (masterMenu) state.menuRequest = "HUBPANEL";
+    leaving.message = (masterMenu ? std::string("Loading master menu") : message) + ". Please wait ...";
+    return leaving;
+}
+
 ProgramEnd RunProgram(Workstation& ws, ProgramFunction program) {
     try {
         program(ws);

@@ -94,6 +94,10 @@ struct Leaving {
     std::vector<WorkFile> workFiles;
 };
 [[noreturn]] void LeaveProgram(Workstation& ws, const Leaving& leaving);
+// The leaving of a utility menu: to "MENU" + suffix with `message`, or, for its master-menu
+// choice, with "Loading master menu" after menuRequest := "HUBPANEL"; ". Please wait ..."
+// follows either. The caller may still aim it elsewhere.
+Leaving MenuLeaving(SharedState& state, const std::string& message, bool masterMenu);
 
 // "MENU" + suffix and the other names handed over to (KORVELAN never carries the suffix).
 std::string MenuName(const SharedState& state);

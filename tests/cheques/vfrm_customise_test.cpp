@@ -8,18 +8,6 @@ namespace {
 using namespace vfrm_testing;
 using cheques::StandardPositionSet;
 
-// Keys with each text of several characters typed one character at a time.
-std::vector<std::string> typed(std::vector<std::string> keys) {
-    std::vector<std::string> out;
-    for (const std::string& k : keys) {
-        if (k.size() > 1 && k[0] != '\0')
-            for (char c : k) out.push_back(std::string(1, c));
-        else
-            out.push_back(k);
-    }
-    return out;
-}
-
 // From the menu through header and detail screens with PageDown to the summary screen.
 const std::vector<std::string> ToSummary = {Customise, PageDown, PageDown};
 

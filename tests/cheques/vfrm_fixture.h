@@ -95,6 +95,18 @@ struct VfrmStation : testsupport::TestStation {
     std::vector<std::string> seen[26];
 };
 
+// Keys with each text of several characters typed one character at a time.
+inline std::vector<std::string> typed(const std::vector<std::string>& keys) {
+    std::vector<std::string> out;
+    for (const std::string& k : keys) {
+        if (k.size() > 1 && k[0] != '\0')
+            for (char c : k) out.push_back(std::string(1, c));
+        else
+            out.push_back(k);
+    }
+    return out;
+}
+
 // Menu choices and answers
 inline const std::string StandardSetUp = "2", Customise = "3", Grid = "1";
 

@@ -1,9 +1,7 @@
 // The forms set-up: its menu and leaving, the standard set-up against the exact bytes of
 // the layout records, and the layout grid as printed to the port file.
-#include <errno.h>
-#include <unistd.h>
-
 #include "platform/replacejob.h"
+#include "support/writeseam.h"
 #include "vfrm_fixture.h"
 
 namespace {
@@ -176,18 +174,6 @@ TEST(VfrmGrid, RulerLinesAndNumberedRows) {
     EXPECT_EQ(cheques::GridLine(105, 10, 150).substr(0, 5), "105.:");
 }
 
-// Keys with each text of several characters typed one character at a time.
-std::vector<std::string> typed(const std::vector<std::string>& keys) {
-    std::vector<std::string> out;
-    for (const std::string& k : keys) {
-        if (k.size() > 1 && k[0] != '\0')
-            for (char c : k) out.push_back(std::string(1, c));
-        else
-            out.push_back(k);
-    }
-    return out;
-}
-
 // The grid's questions with the given answers (columns, lines, pitch typed over the presets).
 std::vector<std::string> gridKeys(const std::string& columns, const std::string& lines, const std::string& pitch) {
     return typed({Grid, "y", Tab, columns, Enter, Tab, lines, Enter, Tab, pitch, Enter});
@@ -286,20 +272,7 @@ TEST(VfrmGrid, EscFromLineFourCancels) {
 // ---------------------------------------------------------------------------------------
 // The layout records written whole
 
-// Counts the writes, or fails the `failAt`-th of them.
-struct WriteSeam {
-    int writes = 0;
-    int failAt = 0;
-    void install() {
-        platform::osCalls().pwrite = [this](int fd, const void* data, size_t n, off_t at) -> ssize_t {
-            if (++writes == failAt) {
-                errno = EIO;
-                return -1;
-            }
-            return ::pwrite(fd, data, n, at);
-        };
-    }
-};
+using testsupport::WriteSeam;
 
 // Whichever write of a layout fails, the folder opened again holds the old layout or the
 // new one, never some records of each.
