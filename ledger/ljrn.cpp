@@ -55,12 +55,12 @@ std::string PackGridRow(const JournalLine& row) { return row.pack(); }
 // =======================================================================================
 // The grid model
 
-int JournalEntryGrid::pageOf(int line) {
+int JournalEntryGrid::pageOf(int line) const {
     if (line <= RowsPerPage) return 1;
-    return std::min((line - 2) / (RowsPerPage - 1) + 1, PageCount);
+    return std::min((line - 2) / (RowsPerPage - 1) + 1, pageCount_);
 }
 
-int JournalEntryGrid::rowOf(int line) { return line - (RowsPerPage - 1) * (pageOf(line) - 1); }
+int JournalEntryGrid::rowOf(int line) const { return line - (RowsPerPage - 1) * (pageOf(line) - 1); }
 
 const std::string& JournalEntryGrid::text(int line) const {
     static const std::string none;
@@ -68,7 +68,7 @@ const std::string& JournalEntryGrid::text(int line) const {
     return lines_[static_cast<size_t>(line - 1)];
 }
 
-int JournalEntryGrid::pagesInUse() const { return pageOf(std::min(lineCount() + 1, LastLine)); }
+int JournalEntryGrid::pagesInUse() const { return pageOf(std::min(lineCount() + 1, lastLine())); }
 
 void JournalEntryGrid::place(int line) {
     page_ = pageOf(line);
@@ -107,7 +107,7 @@ GridMove JournalEntryGrid::down() {
     if (!lineExists()) return GridMove::Ignored;
     if (row_ < RowsPerPage) {
         ++row_;
-    } else if (page_ < PageCount) {
+    } else if (page_ < pageCount_) {
         ++page_;
         row_ = 2;
     } else {
@@ -126,7 +126,7 @@ GridMove JournalEntryGrid::pageUp() {
 // The same row of the next page in use, or that page's next empty line when it is nearer.
 GridMove JournalEntryGrid::pageDown() {
     if (page_ >= pagesInUse()) return GridMove::Ignored;
-    const int target = std::min(lineOn(page_ + 1, std::max(row_, 2)), std::min(lineCount() + 1, LastLine));
+    const int target = std::min(lineOn(page_ + 1, std::max(row_, 2)), std::min(lineCount() + 1, lastLine()));
     place(target);
     return GridMove::Moved;
 }
@@ -134,7 +134,7 @@ GridMove JournalEntryGrid::pageDown() {
 GridMove JournalEntryGrid::insertLine() {
     if (!lineExists()) return GridMove::Ignored;
     // The line pushed onto the last row's successor could never be shown again.
-    if (lineCount() >= LastLine) return GridMove::Refused;
+    if (lineCount() >= lastLine()) return GridMove::Refused;
     lines_.insert(lines_.begin() + (line() - 1), std::string());
     return GridMove::Changed;
 }
@@ -153,7 +153,7 @@ GridMove JournalEntryGrid::complete(const std::string& text) {
         lines_.push_back(text);
     if (row_ < RowsPerPage) {
         ++row_;
-    } else if (page_ < PageCount) {
+    } else if (page_ < pageCount_) {
         ++page_;
         row_ = 2;
     } else {
@@ -162,10 +162,10 @@ GridMove JournalEntryGrid::complete(const std::string& text) {
     return GridMove::Moved;
 }
 
-void JournalEntryGrid::goToLine(int line) { place(std::clamp(line, 1, std::min(lineCount() + 1, LastLine))); }
+void JournalEntryGrid::goToLine(int line) { place(std::clamp(line, 1, std::min(lineCount() + 1, lastLine()))); }
 
 void JournalEntryGrid::replaceLines(std::vector<std::string> lines) {
-    if (lines.size() > static_cast<size_t>(LastLine)) lines.resize(static_cast<size_t>(LastLine));
+    if (lines.size() > static_cast<size_t>(lastLine())) lines.resize(static_cast<size_t>(lastLine()));
     lines_ = std::move(lines);
     goToLine(line());
 }

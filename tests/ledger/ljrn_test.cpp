@@ -573,7 +573,7 @@ TEST(LjrnGrid, InsertOnAFullGridIsRefusedWithABeep) {
     int beepsBefore = 0, beepsAfter = 0;
     std::string question, firstRow;
     s.header("1", "", "Full");
-    for (int i = 1; i <= JournalEntryGrid::LastLine; ++i) s.line("1000", {}, "1");
+    for (int i = 1; i <= JournalEntryGrid().lastLine(); ++i) s.line("1000", {}, "1");
     s.then([&] { question = row24(s.ws()); });
     s.type("y").then([&] { beepsBefore = s.ws().screen.beeps(); });
     s.key(InsertLine).then([&] {
@@ -597,8 +597,8 @@ TEST(JournalEntryGridModel, PagesAndRows) {
     };
     const Case cases[] = {{1, 1, 1}, {10, 1, 10}, {11, 2, 2}, {19, 2, 10}, {20, 3, 2}, {181, 20, 10}};
     for (const Case& c : cases) {
-        EXPECT_EQ(JournalEntryGrid::pageOf(c.line), c.page) << c.line;
-        EXPECT_EQ(JournalEntryGrid::rowOf(c.line), c.row) << c.line;
+        EXPECT_EQ(JournalEntryGrid().pageOf(c.line), c.page) << c.line;
+        EXPECT_EQ(JournalEntryGrid().rowOf(c.line), c.row) << c.line;
     }
 }
 
@@ -634,7 +634,7 @@ TEST(JournalEntryGridModel, Navigation) {
 TEST(JournalEntryGridModel, NoLinePastTheLastRowOfTheLastPage) {
     JournalEntryGrid grid;
     const std::string line = Line("1000", "01", "01", 1, 'D');
-    for (int i = 1; i < JournalEntryGrid::LastLine; ++i) ASSERT_EQ(grid.complete(line), GridMove::Moved) << i;
+    for (int i = 1; i < JournalEntryGrid().lastLine(); ++i) ASSERT_EQ(grid.complete(line), GridMove::Moved) << i;
     EXPECT_EQ(grid.page(), 20);
     EXPECT_EQ(grid.row(), 10);
     EXPECT_EQ(grid.press(GridKey::Down), GridMove::Ignored) << "a new line has nothing below";
