@@ -57,7 +57,12 @@ InsertedEntry InsertLedgerRecord(library::Workstation& ws, const LedgerFiles& fi
     inserted.place = search(ws, files.ledgerFile, vendor.firstLedgerRecord);
     const ChainPlace& place = inserted.place;
 
-    // Append: the entry with its successor already in place, then the count.
+    // Append: the entry with its successor already in place, then the count. A new file gets
+    // its blank header first, so that record 1 never holds anything but the count and blanks.
+    if (ws.files.lengthBytes(files.ledgerFile) == 0) {
+        ws.files.buffer(files.ledgerFile).setWhole(LedgerFileHeader{}.pack());
+        ws.files.put(files.ledgerFile, 1);
+    }
     entry.nextRecord = static_cast<int16_t>(place.successor);
     ws.files.buffer(files.ledgerFile).setWhole(entry.pack());
     inserted.recordNumber = static_cast<int>(ws.files.appendLocked(files.ledgerFile));

@@ -127,8 +127,13 @@ void AddPurchaseHistory(library::Workstation& ws, int historyFile, int vendorFil
         if (found > 0) {
             ws.files.put(historyFile, found);
         } else {
-            // The record, then the count that takes it in, then the vendor field that names it.
-            const int allocated = static_cast<int>(ws.files.appendLocked(historyFile));
+            // The record, then the count that takes it in (record 1 is the count and blanks),
+            // then the vendor field that names it.
+            const int count = ws.files.readCount(historyFile);
+            const int allocated = count + 2;
+            ws.files.put(historyFile, allocated);
+            ws.files.buffer(historyFile).setWhole(PurchaseHistoryHeader{static_cast<int16_t>(count + 1)}.pack());
+            ws.files.put(historyFile, 1);
             PurchaseRecordField(vendor, step.fiscalSlot) = static_cast<int16_t>(allocated);
             ws.files.buffer(vendorFile).setWhole(vendor.pack());
             ws.files.put(vendorFile, vendorRecord);
