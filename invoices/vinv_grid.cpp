@@ -150,6 +150,8 @@ bool InvoiceProgram::EditDistributionCell(int cell, DistributionLine& work, ledg
                 field.sources.indexHigh = indexCount;
                 field.fieldRow = row;
                 field.fieldColumn = AccountColumn;
+                field.textRow = row;
+                field.textColumn = DescriptionColumn;
                 field.clearWidth = width;
                 field.numeric = -1;
                 field.blankAccepted = -1;

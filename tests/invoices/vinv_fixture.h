@@ -37,6 +37,17 @@ inline const std::vector<TestAccount>& Chart() {
     return chart;
 }
 
+// A ledger entry of ACME's chain.
+inline LedgerRecord Entry(int type, const std::string& document, double amount, const std::string& reference = "") {
+    LedgerRecord l = vendors_testing::ledger("ACME", type, document, amount, 0);
+    l.referenceNumber = reference;
+    l.division = "01";
+    l.profitCentre = "01";
+    l.currencyCode = "U";
+    l.entryDate = "950110";
+    return l;
+}
+
 inline VendorRecord TestVendor(const std::string& code, const std::string& currency, const std::string& expense) {
     VendorRecord v = vendors_testing::vendor(code, "Vendor " + code);
     v.currencyCode = currency;
@@ -103,6 +114,23 @@ struct InvoiceStation {
             index.push_back({library::PadToWidth(all[i].vendorCode, 6), static_cast<int16_t>(i + 2)});
         std::sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
         write("APINDEX.RND", vendors_testing::indexFile(index));
+    }
+
+    // A ledger of `entries` (records 2.., chained in this order) for the vendor at `vendorRecord`,
+    // whose chain head and balance are set to match.
+    void withLedger(int vendorRecord, std::vector<LedgerRecord> entries) {
+        double sum = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            entries[i].nextRecord = static_cast<int16_t>(i + 1 < entries.size() ? i + 3 : 0);
+            if (!entries[i].isVoid()) sum += entries[i].amount;
+        }
+        write("APBKET.RND", vendors_testing::ledgerFile(entries));
+        std::string file = bytes("APVEND.RND");
+        VendorRecord v = vendorAt(vendorRecord);
+        v.firstLedgerRecord = entries.empty() ? 0 : 2;
+        v.balanceOwing = sum;
+        file.replace(static_cast<size_t>(vendorRecord - 1) * 280, 280, v.pack());
+        write("APVEND.RND", file);
     }
 
     void patch(const std::string& number, const std::function<void(ledger::AccountRecord&)>& change) {
