@@ -60,9 +60,12 @@ inline VendorRecord TestVendor(const std::string& code, const std::string& curre
 }
 
 struct InvoiceStation {
-    explicit InvoiceStation(const std::string& country = "U", const std::string& folderPath = "")
+    // `waiting`: a station that shares the folder with another process, whose lock waits
+    // really pause (ledger_fixture.h's YieldingClock).
+    explicit InvoiceStation(const std::string& country = "U", const std::string& folderPath = "", bool waiting = false)
         : path_(folderPath.empty() ? folder.path() : folderPath),
-          ws(keyboard, clock, testsupport::pathsFor(path_), testsupport::TestStation::defaultTestState()) {
+          ws(keyboard, waiting ? static_cast<platform::Clock&>(yielding) : clock, testsupport::pathsFor(path_),
+             testsupport::TestStation::defaultTestState()) {
         ws.state.countryCode = country;
         ws.state.accountingDate = "950215";
         ws.state.currentPeriod = 14;
@@ -247,6 +250,7 @@ struct InvoiceStation {
     std::string path_;
     testsupport::WatchedKeyboard keyboard;
     platform::FakeClock clock;
+    YieldingClock yielding;
     library::Workstation ws;
     Ledger built;
     std::map<size_t, std::function<void()>> checks;
