@@ -4,6 +4,7 @@
 #include "library/core/bytes.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
+#include "library/files/datafiles.h"
 #include "vendors/ledgerinsert.h"
 
 namespace invoices {
@@ -188,10 +189,16 @@ PostingOutcome PostInvoice(library::Workstation& ws, const InvoiceDocument& d,
         vendors::DocumentSearch(d.documentNumber, d.debitNoteNumber));
     outcome.ledgerRecord = inserted.recordNumber;
 
+    // Every write since lock() is in the posting section's journal: a line that faults gives
+    // up the whole document, purchase history and ledger entry included.
     if (!prepared.lines.empty()) {
         section.onLine = onLine;
         const ledger::EntryNumbers numbers = section.beginEntry();
-        if (const auto problem = section.postLines(prepared.lines, numbers)) outcome.message = problem->message;
+        if (const auto problem = section.postLines(prepared.lines, numbers)) {
+            section.release();
+            outcome.message = problem->message;
+            return outcome;
+        }
     }
     section.release();
     outcome.posted = true;
@@ -221,12 +228,17 @@ PostingOutcome PostLedgerOnly(library::Workstation& ws, const InvoiceDocument& d
         return outcome;
     }
 
-    const double amount = d.debitNote() ? d.amount : -d.amount;
-    vendor.balanceOwing = newBalance(vendor, amount);
-    const vendors::InsertedEntry inserted = vendors::InsertLedgerRecord(
-        ws, {vinv::VendorFile, vinv::LedgerFile}, d.vendorRecord, vendor,
-        DocumentLedgerEntry(d, amount, d.ledgerDivision, d.ledgerProfitCentre),
-        vendors::DocumentSearch(d.documentNumber, d.debitNoteNumber));
+    // The entry, the count, the link and the vendor record are applied together or not at all.
+    vendors::InsertedEntry inserted;
+    {
+        library::WriteSection writes(ws.files, "VINV");
+        const double amount = d.debitNote() ? d.amount : -d.amount;
+        vendor.balanceOwing = newBalance(vendor, amount);
+        inserted = vendors::InsertLedgerRecord(ws, {vinv::VendorFile, vinv::LedgerFile}, d.vendorRecord, vendor,
+                                               DocumentLedgerEntry(d, amount, d.ledgerDivision, d.ledgerProfitCentre),
+                                               vendors::DocumentSearch(d.documentNumber, d.debitNoteNumber));
+        writes.commit();
+    }
     release();
     outcome.posted = true;
     outcome.ledgerRecord = inserted.recordNumber;

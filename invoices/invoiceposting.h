@@ -15,8 +15,9 @@
 // a foreign vendor, the exchange line on the currency holding account, which takes up what
 // the conversion left, so that every entry sums to 0.
 //
-// Each document's locked writes are in one function here, so that one write section can
-// take them all.
+// Each document's writes go through the write journal (library::WriteSection, the posting
+// section's own for a distributed document): they reach the files all together or not at
+// all, even when the workstation stops in the middle.
 #include <functional>
 #include <optional>
 #include <string>
