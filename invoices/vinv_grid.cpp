@@ -57,7 +57,6 @@ std::optional<GridKey> gridKeyOf(const library::Workstation& ws, const std::stri
 // Opening the grid
 
 void InvoiceProgram::drawDistributionFrame() {
-    ws_.screen.setCursorVisible(false);
     ws_.screen.locate(7, 1);
     std::vector<std::string> label = {"", "Page    "};
     std::vector<std::string> titles = {"", "Account", "Description", "Dv", "Pc", "Debit", "Credit"};
