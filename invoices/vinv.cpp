@@ -337,19 +337,26 @@ Step InvoiceProgram::ChooseDocumentType() {
     }
 }
 
+// A six-character number of the header, typed in capitals and right-justified; false when
+// the exit key or "END" abandons the document. `typed` keeps what was typed for the next try.
+bool InvoiceProgram::editNumberField(int column, std::string& typed, std::string& number) {
+    library::FieldEdit field;
+    field.row = HeaderRow;
+    field.column = column;
+    field.width = 6;
+    field.upperCase = -1;
+    field.text = typed;
+    if (!editHeaderField(field)) return false;
+    typed = TrimRight(field.text);
+    number = rightJustified6(typed);
+    return number != "   END";
+}
+
 Step InvoiceProgram::EnterDocumentNumber() {
     std::string typed;
     for (;;) {
-        library::FieldEdit field;
-        field.row = HeaderRow;
-        field.column = 7;
-        field.width = 6;
-        field.upperCase = -1;
-        field.text = typed;
-        if (!editHeaderField(field)) return Step::Abandon;
-        typed = TrimRight(field.text);
-        const std::string number = rightJustified6(typed);
-        if (number == "   END") return Step::Abandon;
+        std::string number;
+        if (!editNumberField(7, typed, number)) return Step::Abandon;
         if (typed.empty() || typed.find(' ') != std::string::npos) {
             ws_.screen.beep();
             continue;
@@ -426,16 +433,8 @@ Step InvoiceProgram::EnterDebitNoteNumber() {
     }
     std::string typed;
     for (;;) {
-        library::FieldEdit field;
-        field.row = HeaderRow;
-        field.column = 14;
-        field.width = 6;
-        field.upperCase = -1;
-        field.text = typed;
-        if (!editHeaderField(field)) return Step::Abandon;
-        typed = TrimRight(field.text);
-        const std::string number = rightJustified6(typed);
-        if (number == "   END") return Step::Abandon;
+        std::string number;
+        if (!editNumberField(14, typed, number)) return Step::Abandon;
         if (IsBlank(typed)) {
             ws_.screen.beep();
             continue;

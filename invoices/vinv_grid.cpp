@@ -33,23 +33,6 @@ constexpr int TotalsRow = 22;
 const std::string AmountMask = "##,###,###.##";
 constexpr double AmountLimit = 9999999;
 
-// The one key of a grid a navigation key stands for.
-std::optional<GridKey> gridKeyOf(const library::Workstation& ws, const std::string& key) {
-    if (library::draw::isExitKey(ws, key)) return GridKey::Exit;
-    static constexpr std::array<std::pair<library::KeySlot, GridKey>, 8> keys = {{
-        {library::keyUp, GridKey::Up},
-        {library::keyDown, GridKey::Down},
-        {library::keyPageUp, GridKey::PageUp},
-        {library::keyPageDown, GridKey::PageDown},
-        {library::keyHome, GridKey::Home},
-        {library::keyEnd, GridKey::End},
-        {library::keyInsertLine, GridKey::InsertLine},
-        {library::keyDeleteLine, GridKey::DeleteLine},
-    }};
-    for (const auto& [slot, gridKey] : keys)
-        if (library::draw::isKey(ws, key, slot)) return gridKey;
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -166,7 +149,7 @@ bool InvoiceProgram::EditDistributionCell(int cell, DistributionLine& work, ledg
                 state.key = PadToWidth(typed, width);
                 library::SPSCROLL(ws_, field, state);
                 if (!state.exitKey.empty()) {
-                    if (const auto gridKey = gridKeyOf(ws_, state.exitKey)) {
+                    if (const auto gridKey = ledger::GridKeyOf(ws_, state.exitKey)) {
                         key = *gridKey;
                         return false;
                     }

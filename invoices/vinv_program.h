@@ -117,6 +117,7 @@ private:
     // ledger and edits again. Returns the field as edited, or nothing on the exit key.
     bool editHeaderField(library::FieldEdit& field);
     bool editHeaderDate(library::DateField& field);
+    bool editNumberField(int column, std::string& typed, std::string& number);
 
     // vinv_grid.cpp
     void EnterInvoiceDistribution();

@@ -52,6 +52,23 @@ JournalLine UnpackGridRow(const std::string& line) {
 
 std::string PackGridRow(const JournalLine& row) { return row.pack(); }
 
+std::optional<GridKey> GridKeyOf(const library::Workstation& ws, const std::string& key) {
+    if (library::draw::isExitKey(ws, key)) return GridKey::Exit;
+    static constexpr std::array<std::pair<library::KeySlot, GridKey>, 8> keys = {{
+        {library::keyUp, GridKey::Up},
+        {library::keyDown, GridKey::Down},
+        {library::keyPageUp, GridKey::PageUp},
+        {library::keyPageDown, GridKey::PageDown},
+        {library::keyHome, GridKey::Home},
+        {library::keyEnd, GridKey::End},
+        {library::keyInsertLine, GridKey::InsertLine},
+        {library::keyDeleteLine, GridKey::DeleteLine},
+    }};
+    for (const auto& [slot, gridKey] : keys)
+        if (library::draw::isKey(ws, key, slot)) return gridKey;
+    return std::nullopt;
+}
+
 // =======================================================================================
 // The grid model
 
@@ -286,7 +303,6 @@ private:
     std::string chooseCode(const std::vector<std::string>& choices, const std::string& start, int column,
                            const std::string& help, bool exists);
     void enterAmount(JournalLine& work, bool exists);
-    std::optional<GridKey> gridKeyOf(const std::string& exitKey) const;
 
     // The end of an entry
     bool finishEntry();
@@ -581,22 +597,6 @@ RowEdit JournalProgram::editRow() {
     return edit;
 }
 
-std::optional<GridKey> JournalProgram::gridKeyOf(const std::string& exitKey) const {
-    if (isExit(exitKey)) return GridKey::Exit;
-    static constexpr std::array<std::pair<int, GridKey>, 8> keys = {{
-        {library::keyUp, GridKey::Up},
-        {library::keyDown, GridKey::Down},
-        {library::keyPageUp, GridKey::PageUp},
-        {library::keyPageDown, GridKey::PageDown},
-        {library::keyHome, GridKey::Home},
-        {library::keyEnd, GridKey::End},
-        {library::keyInsertLine, GridKey::InsertLine},
-        {library::keyDeleteLine, GridKey::DeleteLine},
-    }};
-    for (const auto& [slot, key] : keys)
-        if (isKey(exitKey, slot)) return key;
-    return std::nullopt;
-}
 
 // True with the account accepted into the line; false when a grid key left the cell.
 bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLookup& account, GridKey& key) {
@@ -631,7 +631,7 @@ bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLook
         clearHelp();
 
         if (!state.exitKey.empty()) {
-            if (const std::optional<GridKey> gridKey = gridKeyOf(state.exitKey)) {
+            if (const std::optional<GridKey> gridKey = GridKeyOf(ws_, state.exitKey)) {
                 key = *gridKey;
                 return false;
             }

@@ -16,6 +16,7 @@
 //
 // Files (numbers of this program): 2 SYSPARAM at start-up, then 2 GLINDEX, 3 GLACCTS and
 // 4 GLBUDGET for the whole run; the engine opens the period's detail file on 6 (7 spare).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ std::string PackGridRow(const JournalLine& row);
 
 // The keys that act in the grid; they act only when they end an account cell.
 enum class GridKey { Up, Down, PageUp, PageDown, Home, End, Exit, InsertLine, DeleteLine };
+// The grid key that a key ending an account cell stands for (Esc is the exit key), if any.
+std::optional<GridKey> GridKeyOf(const library::Workstation& ws, const std::string& key);
 
 // What a key or a completed row did, for the loop that draws and beeps.
 enum class GridMove {

@@ -7,6 +7,7 @@
 
 #include "platform/replacejob.h"
 #include "support/processes.h"
+#include "support/writeseam.h"
 #include "vinv_fixture.h"
 
 using namespace invoices_testing;
@@ -50,19 +51,7 @@ void ExpectSoundPayables(const InvoiceStation& s, int vendorRecord, int* entries
     }
 }
 
-struct WriteSeam {
-    int writes = 0;
-    int failAt = 0;
-    void install() {
-        platform::osCalls().pwrite = [this](int fd, const void* data, size_t n, off_t at) -> ssize_t {
-            if (++writes == failAt) {
-                errno = EIO;
-                return -1;
-            }
-            return ::pwrite(fd, data, n, at);
-        };
-    }
-};
+using testsupport::WriteSeam;
 
 }  // namespace
 

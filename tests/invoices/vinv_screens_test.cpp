@@ -19,13 +19,6 @@ void WithDocuments(InvoiceStation& s) {
     s.withLedger(3, {Entry(1, "100", -100), Entry(3, "100", 40, "7"), Entry(3, " DEBIT", 20, "5")});
 }
 
-library::PostingControlRecord ClosedUpTo(const std::string& date) {
-    library::PostingControlRecord control;
-    control.setMark = "@";
-    control.closingFlag = "Y";
-    control.closingDate = date;
-    return control;
-}
 
 }  // namespace
 

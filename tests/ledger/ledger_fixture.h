@@ -119,6 +119,15 @@ inline std::array<std::string, 3> TestFiscalYears(bool nextYearSetUp = true) {
     return {library::MonthEndFiscalYear(94, 12).pack(), library::MonthEndFiscalYear(95, 12).pack(), next.pack()};
 }
 
+// The posting control with the periods closed up to `date`.
+inline library::PostingControlRecord ClosedUpTo(const std::string& date) {
+    library::PostingControlRecord control;
+    control.setMark = "@";
+    control.closingFlag = "Y";
+    control.closingDate = date;
+    return control;
+}
+
 inline std::string Line(const std::string& account, const std::string& division, const std::string& profitCentre,
                         double amount, char column) {
     ledger::JournalLine line;

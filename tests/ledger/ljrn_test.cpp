@@ -156,13 +156,6 @@ struct JournalStation {
     std::map<size_t, std::function<void()>> checks;
 };
 
-library::PostingControlRecord ClosedUpTo(const std::string& date) {
-    library::PostingControlRecord control;
-    control.setMark = "@";
-    control.closingFlag = "Y";
-    control.closingDate = date;
-    return control;
-}
 
 }  // namespace
 
