@@ -83,15 +83,7 @@ struct InvoiceStation {
     }
 
     static library::SystemParameterSet parameters(bool nextYearSetUp = true) {
-        std::vector<library::DivisionRecord> divisions;
-        for (const Pair& p : Pairs()) {
-            library::DivisionRecord d;
-            d.divisionCode = p.division;
-            d.divisionName = "Division " + p.division;
-            d.profitCentreCode = p.profitCentre;
-            divisions.push_back(d);
-        }
-        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', divisions);
+        library::SystemParameterSet set = TestSystemParameters();
         if (!nextYearSetUp) set.years[2].setMark = " ";
         return set;
     }

@@ -57,15 +57,7 @@ struct JournalStation {
         patchAccount("0100", [](AccountRecord& a) { a.accountType = 'H'; });
         patchAccount("0900", [](AccountRecord& a) { a.accountType = 'T'; });
 
-        std::vector<library::DivisionRecord> divisions;
-        for (const Pair& p : Pairs()) {
-            library::DivisionRecord d;
-            d.divisionCode = p.division;
-            d.divisionName = "Division " + p.division;
-            d.profitCentreCode = p.profitCentre;
-            divisions.push_back(d);
-        }
-        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', divisions);
+        library::SystemParameterSet set = TestSystemParameters();
         if (control.isSet()) set.postingControl = control;
         for (int y = 0; y < 3; ++y)
             if (!yearsSetUp[y]) set.years[y].setMark = " ";
