@@ -237,6 +237,7 @@ TEST(VinvPosting, AutomaticJobHandOver) {
             EXPECT_EQ(s.ledgerCount(), 1);
         } else {
             EXPECT_EQ(end.target, "VJOB");
+            EXPECT_EQ(stripped(s.row(24)), "Going to job update program. Please wait ...");
             EXPECT_EQ(end.message, "");
             EXPECT_EQ(s.ws.tail.job.amountToAllocate, 80);
             EXPECT_EQ(s.ws.tail.job.invoiceNumber, "   200");
@@ -246,4 +247,40 @@ TEST(VinvPosting, AutomaticJobHandOver) {
             EXPECT_EQ(s.ws.state.callerProgram, "VINV");
         }
     }
+}
+
+// A foreign vendor whose currency holding account is not on file: the control lines cannot
+// be built, and the document ends with nothing written.
+TEST(VinvPosting, MissingCurrencyHoldingAccount) {
+    InvoiceStation s;
+    s.build();
+    s.withSpecials({{ledger::special::AccountsPayable, "2100"}, {ledger::special::CurrencyHolding, "2199"}});
+    std::string message;
+    s.document("EURO", "1", "7").enter().enter().enter().enter("100");
+    s.enter().type("100").key("\r").key(Esc).then([&] { message = stripped(s.row(24)); }).key("\r").key(Esc);
+    s.run();
+    EXPECT_EQ(message.find("Error when posting, aborted."), 0u) << message;
+    EXPECT_EQ(s.ledgerCount(), 0);
+    EXPECT_EQ(s.detailFile(14).count(), 0);
+}
+
+// A line that can no longer be posted when the locks are taken (its pair closed meanwhile
+// on another workstation) refuses the document under the locks, naming the line; nothing
+// is written, not even the purchase history.
+TEST(VinvPosting, LineCheckedUnderTheLocks) {
+    InvoiceStation s;
+    s.build();
+    std::string message;
+    s.document("ACME", "1", "100").enter().enter().enter().enter("100");
+    s.enter().type("100").key("\r").key(Esc).acceptTerms();
+    s.then([&] {
+        s.patch("5100", [](ledger::AccountRecord& a) { a.links[1].balanceRecord = 0; });
+    });
+    s.type("y").then([&] { message = stripped(s.row(24)); }).key("\r").key(Esc);
+    s.run();
+    EXPECT_EQ(message.find("Line 1: account 5100 is not open in division 01, profit center 01."), 0u) << message;
+    EXPECT_EQ(s.ledgerCount(), 0);
+    EXPECT_EQ(s.vendorAt(3).purchaseRecordThisYear, 0);
+    EXPECT_FALSE(s.exists("APPURC95.RND") && s.purchaseCount("95") > 0);
+    EXPECT_EQ(s.detailFile(14).count(), 0);
 }

@@ -49,7 +49,7 @@ TEST(AddPurchaseHistory, PostsToTheYearAndTheFollowingYear) {
         {"period 29: next year's period 5 alone", 29, true, {}, {0, 0, 0},
          {{"96", {History("ACME", 5, 12.5)}}}, {0, 0, 2}, {"APPURC94.RND", "APPURC95.RND"}},
         {"next year not set up: its file is never made", 17, false, {}, {0, 0, 0},
-         {{"95", {History("ACME", 5, 12.5)}}}, {0, 2, 0}, {"APPURC96.RND"}},
+         {{"95", {History("ACME", 5, 12.5)}}}, {0, 2, 0}, {"APPURC96.RND", "APPURC.RND"}},
         {"a second posting adds to the vendor's record", 17, true,
          {{"95", HistoryFile({other, History("ACME", 5, 1)})}, {"96", HistoryFile({History("ACME", 0, 1)})}},
          {0, 3, 2},
