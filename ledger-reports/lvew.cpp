@@ -4,11 +4,11 @@
 #include "ledger-reports/lvew.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "ledger-reports/divisionlist.h"
 #include "ledger-reports/lvew_program.h"
 #include "ledger/accountnumberfield.h"
+#include "library/editors/dates.h"
 #include "library/editors/messages.h"
 #include "library/files/datafiles.h"
 #include "library/files/sysparam.h"
@@ -50,11 +50,8 @@ void LVEW0631(Workstation& ws) {
     program.leave(printReport);
 }
 
-// The full year of a two-digit year code: 2000 + yy for 00-68, 1900 + yy for 69-99. Kept
-// here, in one place, until the library's date routines give the full year.
 std::string SummaryOption(const std::string& yearCode) {
-    const int yy = std::atoi(PadToWidth(yearCode, 2).c_str());
-    return "Summary for fiscal year " + std::to_string(yy <= 68 ? 2000 + yy : 1900 + yy);
+    return "Summary for fiscal year " + library::FullYearText(yearCode);
 }
 
 // =======================================================================================

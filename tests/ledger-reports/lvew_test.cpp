@@ -515,3 +515,9 @@ TEST_F(LvewTest, ExitAtTheAccountPromptReturnsToTheMenu) {
     EXPECT_EQ(s.ws.tail.kind, library::TailKind::None);
     EXPECT_NE(s.row(24).find("Returning to nominal ledger menu. Please wait ..."), std::string::npos);
 }
+
+TEST(LvewSummaryOption, NamesTheFullYear) {
+    EXPECT_EQ(ledger_reports::SummaryOption("94"), "Summary for fiscal year 1994");
+    EXPECT_EQ(ledger_reports::SummaryOption("26"), "Summary for fiscal year 2026");
+    EXPECT_EQ(ledger_reports::SummaryOption("00"), "Summary for fiscal year 2000");
+}
