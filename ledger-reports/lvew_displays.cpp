@@ -76,6 +76,22 @@ std::string ReferenceText(const ledger::DetailRecord& entry, const std::string& 
 // =======================================================================================
 // Date range
 
+namespace {
+
+// A date of the range on row 23, inside the three fiscal years; the exit keys end it.
+library::DateField rangeDate(library::Workstation& ws, int column, const std::string& date) {
+    library::DateField field;
+    field.row = 23;
+    field.column = column;
+    field.exitKeys = -1;
+    field.mode = library::DateInFiscalYears;
+    field.date = date;
+    library::SPDATE(ws, field);
+    return field;
+}
+
+}  // namespace
+
 // True when the range is given and the entries were shown; the answer to the print offer.
 bool AccountInquiry::detailDisplay() {
     normal();
@@ -94,13 +110,7 @@ bool AccountInquiry::detailDisplay() {
 
 bool AccountInquiry::enterStartDate() {
     for (;;) {
-        library::DateField field;
-        field.row = 23;
-        field.column = 52;
-        field.exitKeys = -1;
-        field.mode = library::DateInFiscalYears;
-        field.date = fromDate_;
-        library::SPDATE(ws_, field);
+        const library::DateField field = rangeDate(ws_, 52, fromDate_);
         if (library::draw::isExitKey(ws_, field.exitKey)) return false;
         const int period = ws_.state.lastDatePeriod;
         if (period >= 1 && period <= 12 && !years_.set[1]) {
@@ -124,13 +134,7 @@ bool AccountInquiry::enterStartDate() {
 // False on the exit key or keyUp: back to the start date.
 bool AccountInquiry::enterEndDate() {
     for (;;) {
-        library::DateField field;
-        field.row = 23;
-        field.column = 65;
-        field.exitKeys = -1;
-        field.mode = library::DateInFiscalYears;
-        field.date = toDate_;
-        library::SPDATE(ws_, field);
+        const library::DateField field = rangeDate(ws_, 65, toDate_);
         if (library::draw::isExitKey(ws_, field.exitKey) || library::draw::isKey(ws_, field.exitKey, library::keyUp))
             return false;
         const int period = ws_.state.lastDatePeriod;
