@@ -13,6 +13,7 @@
 #include "library/files/datafiles.h"
 #include "library/files/sysparam.h"
 #include "library/program/frame.h"
+#include "library/reports/reportframe.h"
 #include "library/core/prelude.h"
 #include "library/windows/windowdraw.h"
 #include "library/windows/windows.h"
@@ -25,8 +26,9 @@ using library::TrimRight;
 using library::Workstation;
 using namespace lvew;
 
+using library::AllCodes;
+
 namespace {
-constexpr std::string_view AllCodes = "><";
 constexpr std::string_view GridTitle = " Display account status ";
 }  // namespace
 
