@@ -17,7 +17,6 @@ using library::Workstation;
 namespace {
 
 constexpr int CodeWidth = 6;
-constexpr int NameRow = 20;          // the vendor's name, in its bracket, while a code is asked
 constexpr int BracketColumn = 25;
 
 bool isLive(const VendorRecord& v) { return v.vendorCode != DeletedVendorCode; }
@@ -35,7 +34,7 @@ void showOnStepRow(Workstation& ws, int row, const std::string& text) {
 
 library::KeyedField codeField(const Workstation& ws, const VendorSources& sources, const VendorStep& step) {
     library::KeyedField f = VendorCodeField(sources.walkSources(), sources.vendorFile, step.row, step.answerColumn,
-                                            NameRow, BracketColumn + 1);
+                                            step.nameRow, BracketColumn + 1);
     f.programCode = ws.programCode;
     return f;
 }
@@ -57,7 +56,7 @@ FieldOutcome runVendorField(Workstation& ws, const VendorSources& sources, const
                             const std::string& hint, const std::string& preset, Choose choose) {
     showOnStepRow(ws, step.row, step.prompt + (step.questionMark ? "?" : ""));
     showHint(ws, hint);
-    ws.screen.printAt(NameRow, BracketColumn, "[" + library::Blanks(30) + "]");
+    ws.screen.printAt(step.nameRow, BracketColumn, "[" + library::Blanks(30) + "]");
     const library::KeyedField field = codeField(ws, sources, step);
     FieldOutcome outcome;
     for (;;) {
@@ -72,7 +71,7 @@ FieldOutcome runVendorField(Workstation& ws, const VendorSources& sources, const
         if (choose(state)) break;
     }
     library::draw::normalColours(ws);
-    ws.screen.printAt(NameRow, BracketColumn, library::Blanks(32));
+    ws.screen.printAt(step.nameRow, BracketColumn, library::Blanks(32));
     return outcome;
 }
 

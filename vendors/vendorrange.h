@@ -50,6 +50,7 @@ struct VendorStep {
     bool questionMark = true;        // the prompt is shown again with its "?"
     std::string takenText;           // "Start with vendor code '", "Stop with vendor '", ...
     bool keyMustMatch = false;       // a blank start takes only a vendor whose code is its index key
+    int nameRow = 20;                // row of the bracket ("[" from column 25) the vendor's name shows in
 };
 
 // The start and stop steps. Each returns the key that ended its field ("" for Enter); the
