@@ -193,8 +193,9 @@ struct ChequeStation : testsupport::TestStation {
     // given ones), all numbers and vendors, no reprint, no manual cheques, confirmed, the
     // printer gate passed.
     void runKeys(const std::string& start = "", const std::string& end = "") {
-        if (start.empty()) keyboard.enter(); else keyboard.typeText(start).enter();
-        if (end.empty()) keyboard.enter(); else keyboard.typeText(end).enter();
+        // Tab clears a date field; the sixth digit ends it.
+        if (start.empty()) keyboard.enter(); else keyboard.key("\t").typeText(start);
+        if (end.empty()) keyboard.enter(); else keyboard.key("\t").typeText(end);
         keyboard.enter().enter().enter().enter().enter().enter();
         keyboard.typeText("y").typeText(" ");
     }
