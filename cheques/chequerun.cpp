@@ -13,7 +13,7 @@
 #include "library/printing/printing.h"
 #include "library/sorts/sorts.h"
 #include "library/windows/windowdraw.h"
-#include "vendors/vendorrange.h"
+#include "library/reports/reportframe.h"
 
 namespace cheques {
 
@@ -211,7 +211,7 @@ void ChequeRun::centred(int row, const std::string& text) {
 // Every selected cheque entry of the periods of the date range; false when Esc ended it.
 bool ChequeRun::collect() {
     for (int p = sel_.startPeriod; p >= 1 && p <= sel_.endPeriod && p <= ledger::PeriodCount; ++p) {
-        if (vendors::EscapePressed(ws_)) {
+        if (library::EscapePressed(ws_)) {
             cancelLine();
             return false;
         }
@@ -221,7 +221,7 @@ bool ChequeRun::collect() {
             const int n = std::min(BlockRecords, count + 2 - first);
             const std::string block = ws_.files.getBlock(f_.detailFile, first, n);
             for (int i = 0; i < n; ++i) {
-                if (vendors::EscapePressed(ws_)) {
+                if (library::EscapePressed(ws_)) {
                     cancelLine();
                     return false;
                 }
@@ -274,7 +274,7 @@ void ChequeRun::printCheques() {
     const std::string cancelHint = "Press <esc> to cancel " + opt_.wording.word + " printing.";
     centred(24, cancelHint);
     for (int i = 1; i <= keys_.count(); ++i) {
-        if (vendors::EscapePressed(ws_)) {
+        if (library::EscapePressed(ws_)) {
             cancelLine();
             out_.cancelled = true;
             return;
@@ -429,28 +429,30 @@ ChequeRunOutcome PrintChequeRun(library::Workstation& ws, const PrintLayout& lay
 }
 
 int MarkChequesPrinted(library::Workstation& ws, int detailFile, std::vector<ChequeSortKey> taken) {
-    // One lock of each period's file for all its marks.
+    // One lock and one journaled section of each period's file for all its marks.
     std::stable_sort(taken.begin(), taken.end(),
                      [](const ChequeSortKey& a, const ChequeSortKey& b) { return a.period < b.period; });
     int marked = 0;
-    int openPeriod = 0;
-    for (size_t i = 0; i < taken.size(); ++i) {
-        const ChequeSortKey& key = taken[i];
-        if (key.period != openPeriod) {
-            if (openPeriod != 0) ws.files.unlock(detailFile);
-            library::OpenDetailFile(ws, detailFile, twoDigits(key.period));
-            ws.files.lock(detailFile);
-            openPeriod = key.period;
+    for (size_t i = 0; i < taken.size();) {
+        const int period = taken[i].period;
+        library::OpenDetailFile(ws, detailFile, twoDigits(period));
+        ws.files.lock(detailFile);
+        {
+            library::WriteSection section(ws.files, "VCHQ");
+            for (; i < taken.size() && taken[i].period == period; ++i) {
+                const ChequeSortKey& key = taken[i];
+                // Read again under the lock: a posting may have chained a detail behind this one.
+                ws.files.get(detailFile, key.detailRecord);
+                ledger::DetailRecord e = ledger::DetailRecord::unpack(ws.files.buffer(detailFile).whole());
+                e.reference = PadToWidth(e.reference, 12).substr(0, 7) + "Y" + std::string(4, ' ');
+                ws.files.buffer(detailFile).setWhole(e.pack());
+                ws.files.put(detailFile, key.detailRecord);
+                ++marked;
+            }
+            section.commit();
         }
-        // Read again under the lock: a posting may have chained a detail behind this one.
-        ws.files.get(detailFile, key.detailRecord);
-        ledger::DetailRecord e = ledger::DetailRecord::unpack(ws.files.buffer(detailFile).whole());
-        e.reference = PadToWidth(e.reference, 12).substr(0, 7) + "Y" + std::string(4, ' ');
-        ws.files.buffer(detailFile).setWhole(e.pack());
-        ws.files.put(detailFile, key.detailRecord);
-        ++marked;
+        ws.files.unlock(detailFile);
     }
-    if (openPeriod != 0) ws.files.unlock(detailFile);
     return marked;
 }
 

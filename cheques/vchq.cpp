@@ -14,6 +14,7 @@
 #include "library/files/datafiles.h"
 #include "library/printing/printing.h"
 #include "library/program/frame.h"
+#include "library/reports/reportframe.h"
 #include "library/windows/windowdraw.h"
 #include "library/windows/windows.h"
 #include "vendors/banklist.h"
@@ -96,6 +97,7 @@ private:
     vendors::VendorRange range_;
     ChequeSelection selection_;
     bool cancelled_ = false;
+    library::ReportRun* run_ = nullptr;   // the step loop's run while the steps are asked
 };
 
 }  // namespace
@@ -162,8 +164,22 @@ std::vector<library::WorkFile> ChequePrinting::workFiles() const {
 // =======================================================================================
 // The selection steps
 
+// The step loop of the report programs, on this program's own row: nine steps, the vendor
+// name frame on row 23.
 bool ChequePrinting::askSelections() {
-    return vendors::RunReportSteps(ws_, StepCount, [this](int step) { return runStep(step); }, cancelled_);
+    static const library::ReportProgramRow row{"VCHQ", "", "", StepCount, true, true, 23, "", "", "", "", ""};
+    library::ReportTables tables;
+    tables.labels.assign(prompts_.begin() + 1, prompts_.end());
+    tables.stepLabels.assign(StepPrompt + 1, StepPrompt + StepCount + 1);
+    library::ReportRun run(ws_, row, tables);
+    run.answerColumns = answerColumns_;
+    run.lastStep = StepCount;
+    run_ = &run;
+    const bool confirmed = library::ReportStepLoop(run, [this](int step, const library::PromptStep&) {
+        return library::StepEnd(runStep(step));
+    });
+    run_ = nullptr;
+    return confirmed && !cancelled_;
 }
 
 std::string ChequePrinting::runStep(int step) {
@@ -280,17 +296,19 @@ std::string ChequePrinting::askNumber(bool starting) {
 
 std::string ChequePrinting::askVendor(bool starting) {
     const int step = starting ? 6 : 7;
-    vendors::VendorStep v;
-    v.row = row(step);
-    v.answerColumn = answerColumn(step);
-    v.prompt = prompts_[static_cast<size_t>(StepPrompt[step])];
-    v.takenText = starting ? "Start with vendor '" : "Stop with vendor '";
-    v.nameRow = 23;
-    const std::string key = starting ? vendors::AskStartVendor(ws_, vendors_, v, range_, cancelled_)
-                                     : vendors::AskStopVendor(ws_, vendors_, v, range_, cancelled_);
+    vendors::VendorStep how;
+    how.beepOnRefusal = true;
+    library::PromptStep place;
+    place.row = row(step);
+    place.answerColumn = answerColumn(step);
+    place.label = prompts_[static_cast<size_t>(StepPrompt[step])];
+    const library::StepEnd end = starting ? vendors::AskStartVendor(*run_, vendors_, place, range_, how)
+                                          : vendors::AskStopVendor(*run_, vendors_, place, range_, how);
+    if (run_->abandoned) cancelled_ = true;
     selection_.startVendor = range_.startCode;
     selection_.stopVendor = range_.stopCode;
-    return key;
+    clearRow24();
+    return end.key;
 }
 
 std::string ChequePrinting::askYesNo(int step) {

@@ -5,6 +5,7 @@
 
 #include "library/core/bytes.h"
 #include "library/files/datafiles.h"
+#include "library/editors/dates.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
 
@@ -177,10 +178,14 @@ void PostingSection::lock(int period) {
         ws_.files.lock(numberOf(step));
     }
     locked_ = true;
+    faulted_ = false;
+    writes_.emplace(ws_.files, variant_.program);
 }
 
 void PostingSection::release() {
     if (!locked_) return;
+    if (writes_ && !faulted_) writes_->commit();
+    writes_.reset();
     for (auto step = variant_.lockOrder.rbegin(); step != variant_.lockOrder.rend(); ++step) {
         const int n = numberOf(*step);
         ws_.files.unlock(n);
@@ -318,6 +323,7 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
     BalanceRecord balance;
     if (auto problem = resolve(line, lineNumber, account, link, balance)) {
         problem->message = "Posting stopped. " + problem->message;
+        faulted_ = true;
         return problem;
     }
 
@@ -329,6 +335,7 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
         problem.line = lineNumber;
         problem.period = period_;
         problem.message = "Posting stopped. The detail file of period " + PeriodSuffix(period_) + " is full.";
+        faulted_ = true;
         return problem;
     }
     const AccountLink& cell = account.record.links[static_cast<size_t>(link.link)];
@@ -443,10 +450,8 @@ std::string asTwoDigits(int value) { return PeriodSuffix(value); }
 }  // namespace
 
 int DaysInMonth(int year, int month) {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 31;
-    if (month == 2 && library::IsLeapYear(year)) return 29;
-    return lengths[month - 1];
+    return library::DaysInMonth(year, month);
 }
 
 std::string RepetitionDate(const std::string& periodEnd, int enteredDay) {

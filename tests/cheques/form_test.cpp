@@ -29,14 +29,14 @@ TEST_F(ChequeForms, StandardLayoutPrePrinted) {
     s.runKeys();
     s.run();
     Lines expected(42, "");
-    expected[0] = line({{45, "Feb 15/95"}, {57, "   500"}, {67, "      $125.50"}});
+    expected[0] = line({{45, "Feb 15/1995"}, {57, "   500"}, {67, "      $125.50"}});
     expected[2] = "*** One Hundred And Twenty-Five ---- 50/100 Dollars ***";
     expected[6] = line({{11, "Abc Supplies"}});
     expected[7] = line({{11, "12 Main St"}});
     expected[10] = line({{11, "K1A 0B1"}});
-    expected[19] = line({{1, "Feb 1/95"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}});
-    expected[20] = line({{1, "Feb 3/95"}, {14, "Invoice #  1002"}, {45, "     25.50"}, {70, "     25.50"}});
-    expected[33] = line({{3, "Feb 15/95"}, {23, "   500"}, {44, "      125.50"}, {56, "        0.00"}, {68, "      125.50"}});
+    expected[19] = line({{1, "Feb 1/1995"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}});
+    expected[20] = line({{1, "Feb 3/1995"}, {14, "Invoice #  1002"}, {45, "     25.50"}, {70, "     25.50"}});
+    expected[33] = line({{3, "Feb 15/1995"}, {23, "   500"}, {44, "      125.50"}, {56, "        0.00"}, {68, "      125.50"}});
     EXPECT_EQ(s.printed(), expected);
     // Both entries are marked printed, the rest of the reference kept.
     EXPECT_EQ(s.marks(14), "YY");
@@ -50,17 +50,17 @@ TEST_F(ChequeForms, StubOverflowGoesOnAVoidForm) {
     for (int i = 1; i <= 15; ++i) docs.push_back({std::to_string(1000 + i), 10.00, "950201", "Item " + std::to_string(i), ""});
     const std::vector<Lines> f = forms(runOne(docs), 42);
     ASSERT_EQ(f.size(), 2u);
-    EXPECT_EQ(f[0][0], line({{45, "Feb 15/95"}, {57, "   500"}, {67, "      $150.00"}}));
-    EXPECT_EQ(f[0][19], line({{1, "Feb 1/95"}, {14, "Item 1"}, {45, "     10.00"}, {70, "     10.00"}}));
-    EXPECT_EQ(f[0][30], line({{1, "Feb 1/95"}, {14, "Item 12"}, {45, "     10.00"}, {70, "     10.00"}}));
+    EXPECT_EQ(f[0][0], line({{45, "Feb 15/1995"}, {57, "   500"}, {67, "      $150.00"}}));
+    EXPECT_EQ(f[0][19], line({{1, "Feb 1/1995"}, {14, "Item 1"}, {45, "     10.00"}, {70, "     10.00"}}));
+    EXPECT_EQ(f[0][30], line({{1, "Feb 1/1995"}, {14, "Item 12"}, {45, "     10.00"}, {70, "     10.00"}}));
     EXPECT_EQ(f[0][33], "");   // the summary is on the last form
     EXPECT_EQ(f[1][0], "");
     EXPECT_EQ(f[1][1], line({{20, "VV       VV    OOOOOOOOO    IIIIIIII    DDDDDDD"}}));
     EXPECT_EQ(f[1][6], line({{20, "    VVV        OOOOOOOOO    IIIIIIII    DDDDDDD"}}));
     for (int r = 7; r < 19; ++r) EXPECT_EQ(f[1][static_cast<size_t>(r)], "") << r;
-    EXPECT_EQ(f[1][19], line({{1, "Feb 1/95"}, {14, "Item 13"}, {45, "     10.00"}, {70, "     10.00"}}));
-    EXPECT_EQ(f[1][21], line({{1, "Feb 1/95"}, {14, "Item 15"}, {45, "     10.00"}, {70, "     10.00"}}));
-    EXPECT_EQ(f[1][33], line({{3, "Feb 15/95"}, {23, "   500"}, {44, "      150.00"}, {56, "        0.00"}, {68, "      150.00"}}));
+    EXPECT_EQ(f[1][19], line({{1, "Feb 1/1995"}, {14, "Item 13"}, {45, "     10.00"}, {70, "     10.00"}}));
+    EXPECT_EQ(f[1][21], line({{1, "Feb 1/1995"}, {14, "Item 15"}, {45, "     10.00"}, {70, "     10.00"}}));
+    EXPECT_EQ(f[1][33], line({{3, "Feb 15/1995"}, {23, "   500"}, {44, "      150.00"}, {56, "        0.00"}, {68, "      150.00"}}));
     EXPECT_EQ(f[1].size(), 42u);
 }
 
@@ -74,14 +74,14 @@ TEST_F(ChequeForms, BlankStubsWithHeadings) {
     s.withLayout(l);
     const Lines out = runOne({{"1001", 100.00, "950201", "Widgets", ""}});
     ASSERT_EQ(out.size(), 42u);
-    EXPECT_EQ(out[0], line({{45, "Feb 15/95"}, {57, "   500"}, {67, "      $100.00"}}));
+    EXPECT_EQ(out[0], line({{45, "Feb 15/1995"}, {57, "   500"}, {67, "      $100.00"}}));
     EXPECT_EQ(out[1], line({{20, pad("ACME LTD", 30)}}));
     EXPECT_EQ(out[2], "*** One Hundred ---- 00/100 Dollars ***");
     EXPECT_EQ(out[3], line({{20, pad("Toronto", 30)}}));
     EXPECT_EQ(out[17], line({{3, "  Date"}, {25, "Description"}, {45, "Inv Amount"}, {57, " Deduction"}, {69, "Amount Paid"}}));
-    EXPECT_EQ(out[18], line({{3, "Feb 1/95"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
+    EXPECT_EQ(out[18], line({{3, "Feb 1/1995"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
     EXPECT_EQ(out[32], line({{3, "Cheque Date"}, {23, "  Cheque No."}, {41, "  Total Inv."}, {55, "  Total Dis."}, {68, "Total Cheque"}}));
-    EXPECT_EQ(out[33], line({{3, "Feb 15/95"}, {23, "   500"}, {41, "      100.00"}, {55, "        0.00"}, {68, "      100.00"}}));
+    EXPECT_EQ(out[33], line({{3, "Feb 15/1995"}, {23, "   500"}, {41, "      100.00"}, {55, "        0.00"}, {68, "      100.00"}}));
 }
 
 // The amount in words on two rows at one column; at normal pitch without a condensed-expanded
@@ -116,7 +116,7 @@ TEST_F(ChequeForms, CashPayeeHasOneStubLine) {
     const Lines out = s.printed();
     ASSERT_EQ(out.size(), 42u);
     EXPECT_EQ(out[6], line({{11, "Joe Plumber"}}));
-    EXPECT_EQ(out[19], line({{1, "Feb 15/95"}, {14, "Joe Plumber"}, {45, "     40.00"}, {70, "     40.00"}}));
+    EXPECT_EQ(out[19], line({{1, "Feb 15/1995"}, {14, "Joe Plumber"}, {45, "     40.00"}, {70, "     40.00"}}));
     EXPECT_EQ(out[20], "");
     EXPECT_EQ(s.marks(14), "Y");
 }
@@ -129,7 +129,7 @@ TEST_F(ChequeForms, OverdueInterestLine) {
     s.runKeys();
     s.run();
     const Lines out = s.printed();
-    EXPECT_EQ(out[19], line({{1, "Feb 1/95"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
+    EXPECT_EQ(out[19], line({{1, "Feb 1/1995"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
     EXPECT_EQ(out[20], line({{14, "Overdue interest"}, {45, "      3.00"}, {70, "      3.00"}}));
     EXPECT_EQ(out[33].substr(67), "      103.00");
 }
@@ -143,7 +143,7 @@ TEST_F(ChequeForms, NoHeaderFieldsStillFortyTwoLines) {
     const Lines out = runOne({{"1001", 100.00, "950201", "Widgets", ""}});
     ASSERT_EQ(out.size(), 42u);
     for (int r = 0; r < 19; ++r) EXPECT_EQ(out[static_cast<size_t>(r)], "") << r;
-    EXPECT_EQ(out[19], line({{1, "Feb 1/95"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
+    EXPECT_EQ(out[19], line({{1, "Feb 1/1995"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
     EXPECT_EQ(out[33].substr(67), "      100.00");
 }
 

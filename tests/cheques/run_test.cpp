@@ -101,7 +101,7 @@ TEST_F(ChequeRuns, OneNumberForTwoVendorsOrTwoDatesGivesTwoCheques) {
     ASSERT_EQ(out.size(), 3u * 42u);
     EXPECT_EQ(out[0].substr(66), "      $100.00");
     EXPECT_EQ(out[6], line({{11, "Abc Supplies"}}));
-    EXPECT_EQ(out[42].substr(44, 9), "Feb 16/95");
+    EXPECT_EQ(out[42].substr(44, 11), "Feb 16/1995");
     EXPECT_EQ(out[42].substr(66), "       $30.00");
     EXPECT_EQ(out[84 + 6], line({{11, "Bcd Ltd"}}));
     EXPECT_EQ(s.marks(14), "YYY");
