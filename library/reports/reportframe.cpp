@@ -142,7 +142,8 @@ PromptStep StepPlace(const ReportRun& run, int step) {
     return place;
 }
 
-bool ReportStepLoop(ReportRun& run, const std::function<StepEnd(int step, const PromptStep& place)>& runStep) {
+bool ReportStepLoop(ReportRun& run, const std::function<StepEnd(int step, const PromptStep& place)>& runStep,
+                    const std::function<int()>& atConfirmation) {
     using draw::isKey;
     Workstation& ws = run.ws;
     run.firstStep = 1;
@@ -178,7 +179,13 @@ bool ReportStepLoop(ReportRun& run, const std::function<StepEnd(int step, const 
         int column = 0;
         std::string answer;
         SPYESNO(ws, "Are the above correct", 23, column, -1, answer, 0);
-        if (answer == "Y") return true;
+        cameByUp = false;
+        if (answer == "Y") {
+            const int back = atConfirmation ? atConfirmation() : 0;
+            if (back == 0) return true;
+            run.currentStep = back;
+            continue;
+        }
         run.currentStep = run.firstStep;
         cameByUp = false;
     }

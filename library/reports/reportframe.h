@@ -158,8 +158,11 @@ struct StepEnd {
 // that asked nothing counts as keyUp when it was reached by keyUp and is not the first,
 // otherwise as Enter, so the loop never stands on it. Past the last step "Are the above
 // correct" on row 23: yes returns true; anything else starts again at step 1 with the
-// answers kept on screen. False when the run was abandoned.
-bool ReportStepLoop(ReportRun& run, const std::function<StepEnd(int step, const PromptStep& place)>& runStep);
+// answers kept on screen. False when the run was abandoned. `atConfirmation`, when given,
+// is asked after a yes: 0 lets the report run, a step number sends the loop back to that step
+// (the program has told the operator why).
+bool ReportStepLoop(ReportRun& run, const std::function<StepEnd(int step, const PromptStep& place)>& runStep,
+                    const std::function<int()>& atConfirmation = {});
 
 // The place of step `step`: row and answer column of its label, the label, no help.
 PromptStep StepPlace(const ReportRun& run, int step);

@@ -1,6 +1,7 @@
 #pragma once
-// The record-file layer's write call counted, or failed at the Nth write with EIO: how a
-// test makes a job stop half-way. platform::resetOsCalls() puts the real call back.
+// The file layer's write call through its seam: counts the writes that follow, or fails the
+// failAt-th of them with an input/output error, so that a test can stop a posting at any
+// of its writes.
 #include <errno.h>
 #include <unistd.h>
 
@@ -10,7 +11,7 @@ namespace testsupport {
 
 struct WriteSeam {
     int writes = 0;
-    int failAt = 0;   // 0: count only
+    int failAt = 0;   // 0: none fails
     void install() {
         platform::osCalls().pwrite = [this](int fd, const void* data, size_t n, off_t at) -> ssize_t {
             if (++writes == failAt) {
