@@ -2,7 +2,9 @@
 // Fixture pieces shared by the tests of the discount availability, purchase analysis and
 // annual purchase figures reports: numbers as their masks print them, the company line of
 // their headings, and a station whose vendors carry purchase history records.
+#include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,53 @@ inline vendors::PurchaseHistoryRecord purchases(const std::string& code, double 
     r.purchases[0] = previousYear;
     for (size_t k = 0; k < periods.size() && k < 12; ++k) r.purchases[k + 1] = periods[k];
     return r;
+}
+
+// A data folder of vendors and their purchase records in the years 91, 92 and 93: each
+// vendor's record numbers are set from the order of the records added for it.
+struct PurchaseStation : AgedStation {
+    std::map<std::string, std::vector<vendors::PurchaseHistoryRecord>> years;
+
+    // `byYear`: the vendor's records in the files of 91, 92, 93 (absent: none).
+    void buyer(VendorRecord v, const std::map<std::string, vendors::PurchaseHistoryRecord>& byYear) {
+        for (const auto& [code, record] : byYear) {
+            auto& file = years[code];
+            file.push_back(record);
+            const auto number = static_cast<int16_t>(file.size() + 1);
+            (code == "91" ? v.purchaseRecordLastYear : code == "92" ? v.purchaseRecordThisYear : v.purchaseRecordNextYear) =
+                number;
+        }
+        add(v, {});
+    }
+    void writeAll() {
+        writeFiles();
+        for (const auto& [code, records] : years) withPurchaseHistory(code, records);
+    }
+    // The same with the years `setUp` marked set up (the others on file, not marked).
+    void writeAll(std::array<bool, 3> setUp) {
+        writeAll();
+        library::SystemParameterSet set = library::StandardSystemParameters(92, 12, '4', {});
+        for (size_t y = 0; y < 3; ++y)
+            if (!setUp[y]) set.years[y].setMark = " ";
+        withYears(set);
+    }
+    // The fiscal years of `set` on file and in the shared state.
+    void withYears(const library::SystemParameterSet& set) {
+        std::string bytes;
+        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
+            const size_t at = static_cast<size_t>(number - 1) * 73;
+            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
+            bytes.replace(at, 73, library::PadToWidth(record, 73));
+        }
+        write("SYSPARAM.RND", bytes);
+        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = set.years[y].pack();
+    }
+};
+
+inline std::vector<double> period(int k, double amount) {
+    std::vector<double> p(12, 0);
+    p[static_cast<size_t>(k - 1)] = amount;
+    return p;
 }
 
 }  // namespace purchase_testing

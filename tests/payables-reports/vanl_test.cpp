@@ -40,7 +40,16 @@ Lines analysisHeading(const std::string& month = "  March  ", const std::string&
 struct Figures {
     double month, lastMonth, year, lastYear;
 };
-std::string change(double now, double before) { return payables::PercentChangeText(now, before); }
+// The change field: "   N.A." without a last-year figure, the two limits, else one decimal in 7.
+std::string change(double now, double before) {
+    if (before == 0) return "   N.A.";
+    const float c = static_cast<float>((now - before) / before * 100);
+    if (c > 99999.9f) return ">100000";
+    if (c < -9999.9f) return " <10000";
+    char text[16];
+    std::snprintf(text, sizeof text, "%7.1f", c);
+    return text;
+}
 std::string purchaseLine(const std::string& code, const std::string& name, const std::string& last, const Figures& f) {
     return line({{1, pad(code, 6)},
                  {10, pad(name, 30)},
@@ -60,45 +69,6 @@ Lines totalLines(const Figures& f) {
                           {97, money(f.year)},
                           {111, money(f.lastYear)},
                           {125, change(f.year, f.lastYear)}})};
-}
-
-// A data folder of vendors and their purchase records in the years 91, 92 and 93: each
-// vendor's record numbers are set from the order of the records added for it.
-struct PurchaseStation : AgedStation {
-    std::map<std::string, std::vector<vendors::PurchaseHistoryRecord>> years;
-
-    // `byYear`: the vendor's records in the files of 91, 92, 93 (absent: none).
-    void buyer(VendorRecord v, const std::map<std::string, vendors::PurchaseHistoryRecord>& byYear) {
-        for (const auto& [code, record] : byYear) {
-            auto& file = years[code];
-            file.push_back(record);
-            const auto number = static_cast<int16_t>(file.size() + 1);
-            (code == "91" ? v.purchaseRecordLastYear : code == "92" ? v.purchaseRecordThisYear : v.purchaseRecordNextYear) =
-                number;
-        }
-        add(v, {});
-    }
-    void writeAll() {
-        writeFiles();
-        for (const auto& [code, records] : years) withPurchaseHistory(code, records);
-    }
-    // The fiscal years with the period ends of `set` instead of month ends.
-    void withYears(const library::SystemParameterSet& set) {
-        std::string bytes;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
-            bytes.replace(at, 73, library::PadToWidth(record, 73));
-        }
-        write("SYSPARAM.RND", bytes);
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = set.years[y].pack();
-    }
-};
-
-std::vector<double> period(int k, double amount) {
-    std::vector<double> p(12, 0);
-    p[static_cast<size_t>(k - 1)] = amount;
-    return p;
 }
 
 struct PageCase {
