@@ -4,10 +4,12 @@
 // their headings, and a station whose vendors carry purchase history records.
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "vold_fixture.h"
 
 namespace purchase_testing {
@@ -81,18 +83,7 @@ struct PurchaseStation : AgedStation {
         library::SystemParameterSet set = library::StandardSystemParameters(92, 12, '4', {});
         for (size_t y = 0; y < 3; ++y)
             if (!setUp[y]) set.years[y].setMark = " ";
-        withYears(set);
-    }
-    // The fiscal years of `set` on file and in the shared state.
-    void withYears(const library::SystemParameterSet& set) {
-        std::string bytes;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
-            bytes.replace(at, 73, library::PadToWidth(record, 73));
-        }
-        write("SYSPARAM.RND", bytes);
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = set.years[y].pack();
+        withParameterSet(set);
     }
 };
 
@@ -101,5 +92,36 @@ inline std::vector<double> period(int k, double amount) {
     p[static_cast<size_t>(k - 1)] = amount;
     return p;
 }
+
+// Runs `program` with the answers, yes and the screen report chosen at the printer gate;
+// it must end at the viewer with every key used. The screen report's lines.
+inline Lines screenReportOf(AgedStation& s, library::ProgramFunction program, const std::vector<std::string>& answers) {
+    answerSteps(s.keyboard, answers);
+    s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
+    bool ranOut = false;
+    const library::ProgramEnd end = s.run(program, &ranOut);
+    EXPECT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
+    EXPECT_EQ(end.target, "RVUE");
+    EXPECT_EQ(s.keyboard.remaining(), 0u);
+    const std::string bytes = s.bytes("SCREEN.REP");
+    const Lines lines = printedLines(bytes);
+    EXPECT_EQ(bytes, joined(lines));   // every line ended, nothing after the end mark
+    return lines;
+}
+
+// Counts the opens of the purchase history files (by file name) while it lives.
+struct PurchaseFileOpens {
+    std::map<std::string, int> count;
+    PurchaseFileOpens() {
+        platform::resetOsCalls();
+        const auto realOpen = platform::osCalls().open;
+        platform::osCalls().open = [this, realOpen](const char* path, int flags, mode_t mode) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (name.rfind("APPURC", 0) == 0) ++count[name];
+            return realOpen(path, flags, mode);
+        };
+    }
+    ~PurchaseFileOpens() { platform::resetOsCalls(); }
+};
 
 }  // namespace purchase_testing

@@ -211,16 +211,7 @@ TEST(VanlPages, ScreenReportByteForByte) {
         PurchaseStation s;
         c.setUp(s);
         s.writeAll();
-        answerSteps(s.keyboard, c.answers);
-        s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
-        bool ranOut = false;
-        const ProgramEnd end = s.run(VANL0631, &ranOut);
-        ASSERT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
-        const Lines expected = c.expected + ScreenFileEnd;
-        EXPECT_EQ(printedLines(s.bytes("SCREEN.REP")), expected);
-        EXPECT_EQ(s.bytes("SCREEN.REP"), joined(expected));
-        EXPECT_EQ(end.target, "RVUE");
-        EXPECT_EQ(s.keyboard.remaining(), 0u);
+        EXPECT_EQ(screenReportOf(s, VANL0631, c.answers), c.expected + ScreenFileEnd);
     }
 }
 
@@ -243,7 +234,7 @@ TEST(VanlPages, ADateTypedAsApril10UsesItsOwnPeriod) {
         for (int k = 1; k <= 12; ++k)
             set.years[y].periodEnd[static_cast<size_t>(k)] =
                 std::to_string(91 + y) + (k < 10 ? "0" : "") + std::to_string(k) + "20";
-    s.withYears(set);
+    s.withParameterSet(set);
     answerSteps(s.keyboard, {"910410", "", "", "", "", "", ""});
     std::string dateRow;
     s.keyboard.beforeKey = [&](size_t consumed) {
@@ -332,20 +323,12 @@ TEST(VanlPrinting, EachPurchaseFileIsOpenedOnceARun) {
                                         {"93", purchases(code, 0, {})}});
     }
     s.writeAll();
-    std::map<std::string, int> opens;
-    platform::resetOsCalls();
-    const auto realOpen = platform::osCalls().open;
-    platform::osCalls().open = [&](const char* path, int flags, mode_t mode) {
-        const std::string name = std::filesystem::path(path).filename().string();
-        if (name.rfind("APPURC", 0) == 0) ++opens[name];
-        return realOpen(path, flags, mode);
-    };
+    PurchaseFileOpens opens;
     answerSteps(s.keyboard, {"930331", "", "", "", "", "", ""});
     s.keyboard.typeText("y").typeText(" ");
     bool ranOut = false;
     s.run(VANL0631, &ranOut);
-    platform::resetOsCalls();
     ASSERT_FALSE(ranOut);
-    EXPECT_EQ(opens, (std::map<std::string, int>{{"APPURC91.RND", 1}, {"APPURC92.RND", 1}, {"APPURC93.RND", 1}}));
+    EXPECT_EQ(opens.count, (std::map<std::string, int>{{"APPURC91.RND", 1}, {"APPURC92.RND", 1}, {"APPURC93.RND", 1}}));
     EXPECT_EQ(printedLines(s.bytes("LPT1")).size() > 500u, true);
 }

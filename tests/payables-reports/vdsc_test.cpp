@@ -113,16 +113,7 @@ TEST(VdscPages, ScreenReportByteForByte) {
         AgedStation s;
         c.setUp(s);
         s.writeFiles();
-        answerSteps(s.keyboard, Defaults);
-        s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
-        bool ranOut = false;
-        const ProgramEnd end = s.run(VDSC0631, &ranOut);
-        ASSERT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
-        const Lines expected = c.expected + ScreenFileEnd;
-        EXPECT_EQ(printedLines(s.bytes("SCREEN.REP")), expected);
-        EXPECT_EQ(s.bytes("SCREEN.REP"), joined(expected));
-        EXPECT_EQ(end.target, "RVUE");
-        EXPECT_EQ(s.keyboard.remaining(), 0u);
+        EXPECT_EQ(screenReportOf(s, VDSC0631, Defaults), c.expected + ScreenFileEnd);
     }
 }
 
