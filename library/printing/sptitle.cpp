@@ -1,5 +1,7 @@
 // SPTITLE: a report title centred over the page, in expanded print where the model has it,
 // letter-spaced where it has not.
+#include <algorithm>
+
 #include "library/core/prelude.h"
 #include "library/printing/printing.h"
 #include "library/core/workstation.h"
@@ -12,7 +14,7 @@ constexpr int NarrowPage = 80;
 
 }  // namespace
 
-void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed) {
+void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed, std::string_view lead) {
     PrintChannel& ch = ws.printer;
     if (ws.state.printerNumber < 0) ch.titleMark = true;
     const auto& codes = ws.state.printerCodes;
@@ -28,6 +30,11 @@ void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed
             line = AtColumn(RoundHalfEven((width - 2 * n) / 2 + 1), on + title + off);
     } else {
         line = AtColumn(RoundHalfEven((width - n) / 2 + 1), title);
+    }
+    if (!lead.empty()) {
+        const size_t blanks = line.find_first_not_of(' ');
+        const size_t covered = std::min(lead.size(), blanks == std::string::npos ? line.size() : blanks);
+        line = std::string(lead) + line.substr(covered);
     }
     PrintLine(ws, line);
 }
