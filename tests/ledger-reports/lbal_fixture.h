@@ -178,7 +178,8 @@ struct LbalStation : testsupport::TestStation {
             DetailRecord d = p.detail;
             d.balanceKey = b.balanceKey;
             d.nextDetail = 0;
-            if (d.entryNumber == 0) d.entryNumber = static_cast<float>(++entries);
+            if (d.entryNumber == 0) d.entryNumber = static_cast<float>(entries + 1);
+            entries = static_cast<int>(d.entryNumber);
             d.journalSequence = d.entryNumber;
             file.push_back(d);
             const int16_t n = static_cast<int16_t>(file.size() + 1);
