@@ -4,10 +4,13 @@
 #include "ledger-reports/lbal_fixture.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "ledger-reports/lbal.h"
 #include "library/core/prelude.h"
 #include "library/editors/editors.h"
+#include "library/keyed/index.h"
+#include "vendors/vendorfile.h"
 
 using namespace lbal_testing;
 using ledger_testing::TestAccount;
@@ -448,4 +451,149 @@ TEST_F(LbalTest, PagesOfTheStandardLedger) {
     }
 }
 
+
+// The receivables and vendor files with one customer and one vendor.
+void withCustomerAndVendor(LbalStation& s) {
+    library::IndexFileHeader header;
+    header.entryCount = 1;
+    library::IndexEntry customer{"C001  ", 2}, vendor{"V001  ", 2};
+    testsupport::writeFile(s.folder.file("ARINDEX.RND"), header.pack() + customer.pack());
+    std::string customerRecord(350, ' ');
+    customerRecord.replace(0, 6, "C001  ");
+    customerRecord.replace(12, 30, PadToWidth("Customer One", 30));
+    testsupport::writeFile(s.folder.file("ARCUSTS.RND"), std::string(350, ' ') + customerRecord);
+    testsupport::writeFile(s.folder.file("APINDEX.RND"), header.pack() + vendor.pack());
+    vendors::VendorRecord v;
+    v.vendorCode = "V001  ";
+    v.vendorName = PadToWidth("Vendor One", 30);
+    vendors::VendorFileHeader vendorHeader;
+    vendorHeader.vendorsCreated = vendorHeader.activeVendors = 1;
+    testsupport::writeFile(s.folder.file("APVEND.RND"), vendorHeader.pack() + v.pack());
+}
+
+// The description column (58-87) of each entry line of a detail report of accounts
+// 1000 to 2000 over February.
+std::vector<std::string> descriptions(LbalStation& t) {
+    typeKeys(t.keyboard, {Tab, "950201", Tab, "950228", Enter, Enter, Tab, "2000", Enter, Enter, Enter, Enter, Enter, "Y", " "});
+    t.run();
+    std::vector<std::string> shown;
+    for (const std::string& l : printedLines(t.printed()))
+        if (l.size() > 88 && l.compare(8, 5, "01/01") == 0) shown.push_back(library::TrimRight(l.substr(57, 30)));
+    return shown;
+}
+
+TEST(LbalDescriptions, SalesAndPurchaseEntriesNameTheCustomerAndTheVendorWhenFound) {
+    struct Case {
+        const char* name;
+        bool receivablesFiles;
+        std::vector<std::string> shown;
+    };
+    // Bank: the sale, the cheque; payables: the cheque, the invoice, the unknown vendor's invoice.
+    const Case cases[] = {
+        {"receivables files on file", true,
+         {"Customer One", "Cheque to vendor", "Cheque to vendor", "Vendor One", "Bill of a vendor not on file"}},
+        {"receivables files missing", false,
+         {"Sale to customer", "Cheque to vendor", "Cheque to vendor", "Vendor One", "Bill of a vendor not on file"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LbalStation t;
+        standardLedger(t);
+        withCustomerAndVendor(t);
+        if (!c.receivablesFiles) {
+            std::remove(t.folder.file("ARINDEX.RND").c_str());
+            std::remove(t.folder.file("ARCUSTS.RND").c_str());
+        }
+        DetailRecord unknown = Detail("950220", -5, "Bill of a vendor not on file", "PJ", 1);
+        unknown.reference = "V999  V999  ";
+        t.post({{"2000", 1, 14, unknown}});
+        EXPECT_EQ(descriptions(t), c.shown);
+    }
+}
+
+TEST(LbalDescriptions, TheCashVendorTakesTheCommentAtTheStartOfItsEntrysRun) {
+    LbalStation t;
+    standardLedger(t);
+    // One entry of three lines in a row in the period file: two expenses, then the bank
+    // line of the cash vendor.
+    DetailRecord first = Detail("950220", 15, "Office supplies", "CD", 2);
+    first.entryNumber = 60;
+    DetailRecord second = Detail("950220", 10, "Coffee", "CD", 2);
+    second.entryNumber = 60;
+    DetailRecord bank = Detail("950220", -25, "Cash paid", "CD", 2);
+    bank.entryNumber = 60;
+    bank.reference = "CASH  CASH  ";
+    t.post({{"5000", 1, 14, first}, {"5000", 1, 14, second}, {"1000", 1, 14, bank}});
+    const std::vector<std::string> shown = descriptions(t);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[2], "Office supplies");   // the bank's third entry line
+}
+
+TEST(LbalChains, AChainThatLoopsEndsAfterTheFilesDetailsAndTheReportEnds) {
+    LbalStation t;
+    standardFiles(t);
+    t.post({{"2000", 1, 14, Detail("950203", 7, "First")}, {"2000", 1, 14, Detail("950204", 8, "Second")}});
+    // The second detail links back to the first: the chain would run for ever.
+    t.details[14][1].nextDetail = 2;
+    t.writeDetailFiles();
+    typeKeys(t.keyboard, {Tab, "950201", Tab, "950228", Enter, Tab, "2000", Enter, Enter, Enter, Enter, Enter, Enter, "Y", " "});
+    const library::ProgramEnd end = t.run();
+    EXPECT_EQ(end.target, "MENU");
+    const Lines expected =
+        heading(1, false, "Detailed General Ledger Account Detail", longDate("950201") + " to " + longDate("950228")) +
+        Lines{line({{1, accountHeader("2000", "Payables")}, {41, "Balance Forward"}, {88, money(0)}}),
+              entryLine(1, "01/01", "Feb 03", "General", "StdPost", "", "First", 7),
+              withClosing(entryLine(2, "01/01", "Feb 04", "General", "StdPost", "", "Second", 8), 15), ""} +
+        detailEnd(15);
+    EXPECT_EQ(t.printed(), page(expected));
+}
+
+TEST(LbalCancel, EscDuringTheReportPrintsTheCancelLineWhereItStoodThenTheTotals) {
+    LbalStation t;
+    standardLedger(t);
+    t.trialBalanceMode();
+    // Found by the fourth look at the keyboard: before the bank, at its first detail (the
+    // next look comes 32 details on), before payables, before retained earnings.
+    t.keyboard.pressWhileBusy(Esc, 3);
+    typeKeys(t.keyboard, {Enter, Enter, Enter, Enter, Enter, "Y", " "});
+    const library::ProgramEnd end = t.run();
+    EXPECT_EQ(end.target, "MENU");
+    const std::string feb15 = longDate("950215");
+    const Lines expected = heading(1, true, "Summarized General Ledger Trial Balance", feb15 + " to " + feb15) +
+                           Lines{summaryLine(accountHeader("1000", "Bank"), feb15, 460, 0, 460),
+                                 summaryLine(accountHeader("2000", "Payables"), feb15, 40, -100, -60),
+                                 line({{52, "- Report Printing Cancelled -"}})} +
+                           summaryEnd(400);
+    EXPECT_EQ(t.printed(), page(expected));
+}
+
+TEST(LbalPages, ALongAccountGoesOnWithItsNameOnTheNextPage) {
+    LbalStation t;
+    standardFiles(t);
+    // The heading's 9 lines; an account starts on a page with no more than 9 lines, and a
+    // line ending past the 12th starts the next.
+    t.ws.state.linesPerPage = 18;
+    std::vector<Posting> postings;
+    for (int i = 1; i <= 4; ++i) postings.push_back({"2000", 1, 14, Detail("95020" + std::to_string(i), i, "Line " + std::to_string(i))});
+    t.post(postings);
+    typeKeys(t.keyboard, {Tab, "950201", Tab, "950228", Enter, Tab, "2000", Enter, Enter, Enter, Enter, Enter, Enter, "Y", " "});
+    t.run();
+    const std::string dates = longDate("950201") + " to " + longDate("950228");
+    const auto pageOf = [](Lines lines) {
+        lines.resize(18, "");
+        return lines;
+    };
+    const std::string header = accountHeader("2000", "Payables");
+    const Lines expected =
+        pageOf(heading(1, false, "Detailed General Ledger Account Detail", dates) +
+               Lines{line({{1, header}, {41, "Balance Forward"}, {88, money(0)}}),
+                     entryLine(1, "01/01", "Feb 01", "General", "StdPost", "", "Line 1", 1),
+                     entryLine(2, "01/01", "Feb 02", "General", "StdPost", "", "Line 2", 2),
+                     entryLine(3, "01/01", "Feb 03", "General", "StdPost", "", "Line 3", 3)}) +
+        pageOf(heading(2, false, "Detailed General Ledger Account Detail", dates) +
+               Lines{header + " (con't)",
+                     withClosing(entryLine(4, "01/01", "Feb 04", "General", "StdPost", "", "Line 4", 4), 10), ""} +
+               detailEnd(10));
+    EXPECT_EQ(printedLines(t.printed()), expected);
+}
 }  // namespace
