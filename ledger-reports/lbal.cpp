@@ -251,31 +251,12 @@ StepEnd TrialBalance::askStartDate(const PromptStep& place) {
         library::ShowOnStepRow(ws_, place.row, "The report starts with entries posted on " + dotted(s.fromDate) + ".");
         return StepEnd::AskedNothing();
     }
-    library::DateField field;
-    field.row = place.row;
-    field.column = place.answerColumn;
-    field.exitKeys = -1;
-    field.mode = library::DateInFiscalYears;
-    std::string& handed = ws_.tail.report.fromDate;
-    if (!library::IsBlank(handed)) {
-        field.date = handed;
-        handed.clear();
-    } else if (!s.fromDate.empty()) {
-        field.date = s.fromDate;
-    } else {
-        field.date = library::PeriodStartDate(years_, ws_.state.accountingDate);
-    }
-    return library::RunPromptStep(
-        run_, place,
-        [&] {
-            library::SPDATE(ws_, field);
-            return field.exitKey;
-        },
-        [&] {
-            s.fromDate = field.date;
-            s.fromPeriod = ws_.state.lastDatePeriod;
-            return StepAnswer::Accept("The report starts with entries posted on " + dotted(s.fromDate) + ".");
-        });
+    return askDate(place, ws_.tail.report.fromDate, s.fromDate, library::PeriodStartDate(years_, ws_.state.accountingDate),
+                   [&](const std::string& date, int period) {
+                       s.fromDate = date;
+                       s.fromPeriod = period;
+                       return StepAnswer::Accept("The report starts with entries posted on " + dotted(date) + ".");
+                   });
 }
 
 StepEnd TrialBalance::askEndDate(const PromptStep& place) {
@@ -286,35 +267,36 @@ StepEnd TrialBalance::askEndDate(const PromptStep& place) {
         library::ShowOnStepRow(ws_, place.row, "The report stops with entries posted on " + dotted(s.toDate) + ".");
         return StepEnd::AskedNothing();
     }
+    return askDate(place, ws_.tail.report.toDate, s.toDate, library::PeriodEndDate(years_, ws_.state.accountingDate),
+                   [&](const std::string& date, int period) {
+                       if (date < s.fromDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
+                       if (ledger::FiscalYearOfPeriod(period) != ledger::FiscalYearOfPeriod(s.fromPeriod))
+                           return StepAnswer::RefuseWith("Must be the fiscal year as starting " "date.");
+                       s.toDate = date;
+                       s.toPeriod = period;
+                       return StepAnswer::Accept("The report stops with entries posted on " + dotted(date) + ".");
+                   });
+}
+
+// A date field within the three fiscal years. Its default: the handed-over date (used once,
+// then cleared), else the previous answer, else `standard`.
+StepEnd TrialBalance::askDate(const PromptStep& place, std::string& handed, const std::string& previous,
+                              const std::string& standard,
+                              const std::function<StepAnswer(const std::string& date, int period)>& judge) {
     library::DateField field;
     field.row = place.row;
     field.column = place.answerColumn;
     field.exitKeys = -1;
     field.mode = library::DateInFiscalYears;
-    std::string& handed = ws_.tail.report.toDate;
-    if (!library::IsBlank(handed)) {
-        field.date = handed;
-        handed.clear();
-    } else if (!s.toDate.empty()) {
-        field.date = s.toDate;
-    } else {
-        field.date = library::PeriodEndDate(years_, ws_.state.accountingDate);
-    }
+    field.date = !library::IsBlank(handed) ? handed : !previous.empty() ? previous : standard;
+    handed.clear();
     return library::RunPromptStep(
         run_, place,
         [&] {
             library::SPDATE(ws_, field);
             return field.exitKey;
         },
-        [&] {
-            if (field.date < s.fromDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
-            const int period = ws_.state.lastDatePeriod;
-            if (ledger::FiscalYearOfPeriod(period) != ledger::FiscalYearOfPeriod(s.fromPeriod))
-                return StepAnswer::RefuseWith("Must be the fiscal year as starting " "date.");
-            s.toDate = field.date;
-            s.toPeriod = period;
-            return StepAnswer::Accept("The report stops with entries posted on " + dotted(s.toDate) + ".");
-        });
+        [&] { return judge(field.date, ws_.state.lastDatePeriod); });
 }
 
 StepEnd TrialBalance::askJournal(const PromptStep& place) {
@@ -424,10 +406,20 @@ StepEnd TrialBalance::askStopAccount(const PromptStep& place) {
 }
 
 // A division or profit-centre code over its list, the name from SYSPARAM in the bracket.
-// Two blanks choose all; a listed code itself; a text with "?" the codes it matches.
+// Two blanks choose all; a listed code itself; a text with "?" the codes it matches. A list
+// of one code takes it without asking.
 StepEnd TrialBalance::askCode(const PromptStep& place, const library::OverflowList& list, int nameOffset,
                               std::string& pattern, const std::string& allText, const std::string& oneText,
                               const std::string& matchingText) {
+    const auto nameOf = [&](int record) {
+        ws_.files.get(ParameterFile, record);
+        return TrimRight(ws_.files.buffer(ParameterFile).bytesAt(nameOffset + 1, NameWidth));
+    };
+    if (list.count() == 1) {
+        pattern = list.key(1, CodeWidth);
+        library::ShowOnStepRow(ws_, place.row, oneText + nameOf(list.pointer(1, CodeWidth)) + "'.");
+        return StepEnd::AskedNothing();
+    }
     PromptStep step = place;
     step.help = "Use '?' as wild card, clear and " "press <enter> for all.";
     library::KeyedField field;
@@ -468,9 +460,7 @@ StepEnd TrialBalance::askCode(const PromptStep& place, const library::OverflowLi
             }
             if (state.pointer > 0) {
                 pattern = code;
-                ws_.files.get(ParameterFile, state.pointer);
-                const std::string name = TrimRight(ws_.files.buffer(ParameterFile).bytesAt(nameOffset + 1, NameWidth));
-                return StepAnswer::Accept(oneText + name + "'.");
+                return StepAnswer::Accept(oneText + nameOf(state.pointer) + "'.");
             }
             if (code.find('?') != std::string::npos) {
                 pattern = code;
@@ -485,13 +475,6 @@ StepEnd TrialBalance::askCode(const PromptStep& place, const library::OverflowLi
 
 StepEnd TrialBalance::askDivision(const PromptStep& place) {
     Selection& s = selection_;
-    if (divisions_.count() == 1) {
-        s.divisionPattern = divisions_.key(1, CodeWidth);
-        const int slot = divisions_.pointer(1, CodeWidth) - library::sysparam::FirstDivisionRecord + 1;
-        const std::string record = PadToWidth(ws_.state.divisionRecords[static_cast<size_t>(std::clamp(slot, 1, 34))], 73);
-        library::ShowOnStepRow(ws_, place.row, "Print report for division '" + TrimRight(record.substr(DivisionNameOffset, NameWidth)) + "'.");
-        return StepEnd::AskedNothing();
-    }
     return askCode(place, divisions_, DivisionNameOffset, s.divisionPattern, "Print report for all divisions.",
                    "Print report for division '", "Print report for division matching '");
 }
@@ -499,13 +482,6 @@ StepEnd TrialBalance::askDivision(const PromptStep& place) {
 StepEnd TrialBalance::askProfitCentre(const PromptStep& place) {
     Selection& s = selection_;
     const library::OverflowList centres = ProfitCentreRecordList(ws_.state, s.divisionPattern, s.divisionPattern == "??");
-    if (centres.count() == 1) {
-        s.profitCentrePattern = centres.key(1, CodeWidth);
-        const int slot = centres.pointer(1, CodeWidth) - library::sysparam::FirstDivisionRecord + 1;
-        const std::string record = PadToWidth(ws_.state.divisionRecords[static_cast<size_t>(std::clamp(slot, 1, 34))], 73);
-        library::ShowOnStepRow(ws_, place.row, "Print report for profit center '" + TrimRight(record.substr(ProfitCentreNameOffset, NameWidth)) + "'.");
-        return StepEnd::AskedNothing();
-    }
     return askCode(place, centres, ProfitCentreNameOffset, s.profitCentrePattern, "Print report for all profit centers.",
                    "Print report for profit center '", "Print report for profit centers matching '");
 }

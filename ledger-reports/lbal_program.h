@@ -87,6 +87,9 @@ private:
     library::StepEnd runStep(int step, const library::PromptStep& place);
     library::StepEnd askStartDate(const library::PromptStep& place);
     library::StepEnd askEndDate(const library::PromptStep& place);
+    library::StepEnd askDate(const library::PromptStep& place, std::string& handed, const std::string& previous,
+                             const std::string& standard,
+                             const std::function<library::StepAnswer(const std::string& date, int period)>& judge);
     library::StepEnd askJournal(const library::PromptStep& place);
     library::StepEnd askStartAccount(const library::PromptStep& place);
     library::StepEnd askStopAccount(const library::PromptStep& place);
@@ -115,6 +118,8 @@ private:
     std::string cashVendorComment(int record, const DetailFileImage& file);
     std::string findCustomerName(const std::string& code);
     std::string findVendorName(const std::string& code);
+    std::string nameOnFile(std::map<std::string, std::string>& known, const std::string& code,
+                           const std::function<std::string()>& find);
     void endAccount();
     void printReportHeading();
     void printReportEnd();

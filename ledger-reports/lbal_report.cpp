@@ -359,41 +359,45 @@ std::string TrialBalance::cashVendorComment(int record, const DetailFileImage& f
     return ledger::DetailRecord::unpack(file.record(start)).comment;
 }
 
-std::string TrialBalance::findCustomerName(const std::string& code) {
-    const auto known = customerNames_.find(code);
-    if (known != customerNames_.end()) return known->second;
-    library::KeySearch search;
-    search.entryCount = customerIndexCount_;
-    search.fileNumber = CustomerIndexFile;
-    search.key = code;
-    library::KeySearchResult found = library::SPEBINRY(ws_, search);
-    if (found.found == 0) {
-        search.entryCount = customerOverflowCount_;
-        search.fileNumber = CustomerOverflowFile;
-        found = library::SPELNEAR(ws_, search);
-    }
-    std::string name;
-    if (found.found != 0 && found.pointer > 0) {
-        ws_.files.get(CustomerFile, found.pointer);
-        name = ws_.files.buffer(CustomerFile).bytesAt(13, 30);
-    }
-    return customerNames_[code] = name;
+// A customer's or vendor's name as found once per run; "" when it is not on file.
+std::string TrialBalance::nameOnFile(std::map<std::string, std::string>& known, const std::string& code,
+                                     const std::function<std::string()>& find) {
+    const auto found = known.find(code);
+    if (found != known.end()) return found->second;
+    return known[code] = find();
 }
 
+// Halving through ARINDEX, then a scan of AROVER; the name is ARCUSTS bytes 13-42.
+std::string TrialBalance::findCustomerName(const std::string& code) {
+    return nameOnFile(customerNames_, code, [&] {
+        library::KeySearch search;
+        search.entryCount = customerIndexCount_;
+        search.fileNumber = CustomerIndexFile;
+        search.key = code;
+        library::KeySearchResult found = library::SPEBINRY(ws_, search);
+        if (found.found == 0) {
+            search.entryCount = customerOverflowCount_;
+            search.fileNumber = CustomerOverflowFile;
+            found = library::SPELNEAR(ws_, search);
+        }
+        if (found.found == 0 || found.pointer <= 0) return std::string();
+        ws_.files.get(CustomerFile, found.pointer);
+        return ws_.files.buffer(CustomerFile).bytesAt(13, 30);
+    });
+}
+
+// Halving through APINDEX only, then the vendor's record.
 std::string TrialBalance::findVendorName(const std::string& code) {
-    const auto known = vendorNames_.find(code);
-    if (known != vendorNames_.end()) return known->second;
-    library::KeySearch search;
-    search.entryCount = vendorIndexCount_;
-    search.fileNumber = VendorIndexFile;
-    search.key = code;
-    const library::KeySearchResult found = library::SPEBINRY(ws_, search);
-    std::string name;
-    if (found.found != 0 && found.pointer > 0) {
+    return nameOnFile(vendorNames_, code, [&] {
+        library::KeySearch search;
+        search.entryCount = vendorIndexCount_;
+        search.fileNumber = VendorIndexFile;
+        search.key = code;
+        const library::KeySearchResult found = library::SPEBINRY(ws_, search);
+        if (found.found == 0 || found.pointer <= 0) return std::string();
         ws_.files.get(VendorFile, found.pointer);
-        name = vendors::VendorRecord::unpack(ws_.files.buffer(VendorFile).whole()).vendorName;
-    }
-    return vendorNames_[code] = name;
+        return vendors::VendorRecord::unpack(ws_.files.buffer(VendorFile).whole()).vendorName;
+    });
 }
 
 // The account's closing line, and its closing balance into the grand total.

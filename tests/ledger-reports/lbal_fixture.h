@@ -22,13 +22,17 @@
 #include "support/filebytes.h"
 #include "support/keys.h"
 #include "support/support.h"
+#include "vendors/reports_fixture.h"
 
 namespace lbal_testing {
 
 using ledger::DetailRecord;
 using library::PadToWidth;
 using namespace testsupport::keys;
-using Lines = std::vector<std::string>;
+using reports_testing::line;
+using reports_testing::Lines;
+using reports_testing::printedLines;
+using reports_testing::operator+;
 
 inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment,
                            const std::string& journal = "GL", int type = 9) {
@@ -63,32 +67,6 @@ inline std::vector<library::DivisionRecord> FourPairs() {
     std::vector<library::DivisionRecord> all;
     for (const ledger_testing::Pair& p : ledger_testing::Pairs()) all.push_back(Division(p.division, p.profitCentre));
     return all;
-}
-
-// A printed line: each piece at its column.
-inline std::string line(const std::vector<std::pair<int, std::string>>& pieces) {
-    std::string out;
-    for (const auto& [column, text] : pieces) {
-        if (static_cast<int>(out.size()) < column - 1) out.resize(static_cast<size_t>(column - 1), ' ');
-        out += text;
-    }
-    return out;
-}
-
-inline std::vector<std::string> printedLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, at - start));
-        start = at + 2;
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
-}
-
-inline Lines operator+(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 inline std::string money(double v, const char* mask = "#,###,###.##") { return library::FormatWithMask(std::abs(v), mask); }
