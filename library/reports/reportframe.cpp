@@ -48,7 +48,7 @@ const std::vector<ReportProgramRow>& ReportProgramTable() {
         // the country's word ("Cheque" or "Check"); from payroll it returns to the processing menu.
         {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", 13, false, true, 20,
          AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced, "Returning to processing menu. ", WaitSpaced},
-        {"LBAL", "Trial Balance", "Account Detail", 9, false, false, 20, AllDivisionsTail, LoadingSpaced,
+        {"LBAL", "Trial Balance", "Account Detail", 9, true, false, 20, AllDivisionsTail, LoadingSpaced,
          "Returning to general ledger menu. ", "Returning to nominal ledger menu. ", WaitSpaced},
         {"LSHT", "Worksheet", "", 6, false, false, 20, AllDivisionsTail, Loading,
          "Returning to general ledger reports menu", "Returning to nominal ledger reports menu", Wait},
@@ -434,7 +434,7 @@ void PrintReportHeading(ReportRun& run, const ReportHeading& heading) {
     }
     for (const HeadingLine& title : heading.titles) {
         if (title.centred) {
-            SPTITLE(ws, title.text, ReportWidth, ws.state.condensedPrint);
+            SPTITLE(ws, title.text, ReportWidth, ws.state.condensedPrint, title.lead);
             ++lines;
         } else {
             print(title.text);

@@ -240,6 +240,7 @@ bool EscapePressed(Workstation& ws);
 struct HeadingLine {
     std::string text;
     bool centred = true;                // SPTITLE over 132 columns; false: printed as it stands
+    std::string lead = {};              // a centred title's line starts with this (the trial balance's date)
 };
 struct ReportHeading {
     bool divisionLine = true;
