@@ -363,7 +363,7 @@ void BeginReportBody(ReportRun& run, const std::string& progressText, int progre
                      const std::string& escapeHelp) {
     Workstation& ws = run.ws;
     SPSPOOL(ws, 1, ws.state.spoolNumber, -1);
-    SPREADY(ws, 1, -1, -1, run.frameRow());
+    SPREADY(ws, 1, -1, -1, run.frameRow(), run.workFiles);
     run.gatePassed = true;
     ws.state.printerNumber = static_cast<int16_t>(-std::abs(ws.state.printerNumber));
     if (ws.state.condensedPrint != 0) PrintText(ws, ws.state.printerCodes[0]);
@@ -443,6 +443,7 @@ void LeaveReportProgram(ReportRun& run, const OtherReportTarget& other, bool oth
     ws.screen.locate(24, 1);
     ws.screen.setCursorVisible(true);
     Leaving leaving;
+    leaving.workFiles = run.workFiles;
     if (!run.abandoned && run.gatePassed && ws.state.printToScreen != 0) {
         leaving.message = std::string(p.screenText) + std::string(p.waitText);
         leaving.target = ProgramName(ws.state, "RVUE");

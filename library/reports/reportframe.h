@@ -26,6 +26,7 @@
 
 #include "library/core/sharedstate.h"
 #include "library/editors/editors.h"
+#include "library/program/frame.h"
 
 namespace library {
 
@@ -109,6 +110,9 @@ struct ReportRun {
     int lineCount = 0;                  // lines on the current page
     bool headingDue = true;             // until the first heading has been printed
     bool gatePassed = false;            // the body passed the printer gate in this run
+
+    // The program's work files: removed when the run leaves, by the printer gate's cancel too.
+    std::vector<WorkFile> workFiles;
 
     int frameRow() const { return program.frameRow; }
 };
@@ -215,7 +219,8 @@ bool CurrencyMatches(const std::string& filter, const std::string& currencyCode)
 
 // Body steps 2 to 6: the print job, the printer gate on the program's frame row (cancelling
 // there leaves the program), printerNumber negative again, condensed print on, the progress
-// text at (frame row, progressColumn) and the Esc help centred on row 24.
+// text at (frame row, progressColumn) and the Esc help centred on row 24. The gate's cancel
+// removes the run's work files.
 void BeginReportBody(ReportRun& run, const std::string& progressText, int progressColumn,
                      const std::string& escapeHelp = "Press <esc> to cancel report printing.");
 // Before each vendor (or account): the keyboard polled once without waiting; Esc prints
@@ -267,7 +272,8 @@ struct OtherReportTarget {
 // The viewer RVUE when the run was not abandoned and this run's printer gate sent the report
 // to the screen file; else `other` when given; else the menu (with menuText, or otherMenuText
 // when `otherMenu`). Row 24 shows the text and waitText centred; printerNumber positive,
-// callerProgram := the program's code + suffix, SPCLOSE, hand-over with the shared state.
+// callerProgram := the program's code + suffix, SPCLOSE, the run's work files removed,
+// hand-over with the shared state.
 [[noreturn]] void LeaveReportProgram(ReportRun& run, const OtherReportTarget& other = {}, bool otherMenu = false);
 
 }  // namespace library
