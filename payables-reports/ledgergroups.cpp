@@ -53,8 +53,8 @@ LedgerWorkRecord LedgerWorkRecord::unpack(std::string_view record) {
 }
 
 void OpenLedgerWorkFile(library::Workstation& ws, int number) {
-    static const library::OpenerSpec spec{LedgerWorkCode.data(), LedgerWorkRecordLength, {LedgerWorkRecordLength}, true};
-    library::OpenWithSpec(ws, number, spec, ws.state.workFileSuffix);
+    library::createWorkFiles(ws, {std::string(LedgerWorkCode)}, library::SuffixDigits::MinutesSeconds,
+                             {{number, LedgerWorkRecordLength, {LedgerWorkRecordLength}}});
 }
 
 // =======================================================================================

@@ -51,8 +51,9 @@ struct LedgerWorkRecord {
     bool operator==(const LedgerWorkRecord&) const = default;
 };
 
-// Opens the work file of the current workFileSuffix shared on `number`, record length 36,
-// one view of the whole record.
+// Chooses workFileSuffix (the clock's minutes and seconds, or the next free name) and opens
+// the work file empty and shared on `number`, record length 36, one view of the whole
+// record, locked whole until the program closes it.
 void OpenLedgerWorkFile(library::Workstation& ws, int number);
 
 // ---------------------------------------------------------------------------------------

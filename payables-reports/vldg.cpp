@@ -172,21 +172,10 @@ void PayablesLedger::openFiles() {
     openWorkFile();
 }
 
-// The work file's name carries the clock's minutes and seconds; it is locked whole for the
-// run. Two workstations that claim one name in the same instant both open it, and only one
-// gets the lock: the other takes the next free name.
+// The work file's name carries the clock's minutes and seconds, so that two workstations
+// running the report at once use different files; it is locked whole for the run.
 void PayablesLedger::openWorkFile() {
-    for (;;) {
-        library::createWorkFiles(ws_, {std::string(LedgerWorkCode)}, library::SuffixDigits::MinutesSeconds);
-        OpenLedgerWorkFile(ws_, WorkFile);
-        const platform::Failure failure = ws_.files.file(WorkFile).lockWhole();
-        if (!failure) break;
-        if (failure.code != platform::code::PermissionDenied) {
-            ws_.files.lock(WorkFile);   // reported and waited on like any file failure
-            break;
-        }
-        ws_.files.close(WorkFile);
-    }
+    OpenLedgerWorkFile(ws_, WorkFile);
     run_.workFiles = {{std::string(LedgerWorkCode) + ws_.state.workFileSuffix, WorkFile}};
 }
 
