@@ -19,6 +19,7 @@
 #include "library/reports/reports.h"
 #include "library/windows/windowdraw.h"
 #include "payables-reports/ledgergroups.h"
+#include "payables-reports/reportsteps.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vendorrange.h"
 
@@ -87,7 +88,6 @@ private:
     StepEnd askLedgerStartDate(const PromptStep& place);
     StepEnd askLedgerEndDate(const PromptStep& place);
     StepEnd askPostingWindow(const PromptStep& place);
-    StepEnd askDate(const PromptStep& place, std::string& date, const std::function<StepAnswer(const std::string&)>& judge);
 
     bool detail() const { return kind_ == 'D'; }
     int column(int k) const { return columns_[static_cast<size_t>(k - 1)]; }
@@ -228,38 +228,12 @@ StepEnd PayablesLedger::askReportKind(const PromptStep& place) {
 }
 
 StepEnd PayablesLedger::askDocumentSelection(const PromptStep& place) {
-    return library::RunFieldStep(
-        run_, place, library::StepField(place, 1, std::string(1, selection_.documents)), [&](const std::string& text) {
-            const std::string typed = library::TrimRight(text);
-            if (typed == "P" || typed == "D" || typed == "B") selection_.documents = typed[0];
-            if (typed == "P") return StepAnswer::Accept("Print payables only.");
-            if (typed == "D") return StepAnswer::Accept("Print deposits only.");
-            if (typed == "B") return StepAnswer::Accept("Print all payables and deposits.");
-            return StepAnswer::Refuse();
-        });
-}
-
-// A date within the three fiscal years (the date field checks that), then `judge`.
-StepEnd PayablesLedger::askDate(const PromptStep& place, std::string& date,
-                                const std::function<StepAnswer(const std::string&)>& judge) {
-    library::DateField field;
-    field.row = place.row;
-    field.column = place.answerColumn;
-    field.exitKeys = -1;
-    field.mode = library::DateInFiscalYears;
-    field.date = date;
-    return library::RunPromptStep(
-        run_, place,
-        [&] {
-            library::SPDATE(ws_, field);
-            return field.exitKey;
-        },
-        [&] { return judge(field.date); });
+    return AskDocumentSelection(run_, place, selection_.documents, "Print all payables and deposits.");
 }
 
 // A start in a neighbouring year needs that year set up. A new start also becomes the end.
 StepEnd PayablesLedger::askLedgerStartDate(const PromptStep& place) {
-    return askDate(place, selection_.startDate, [&](const std::string& date) {
+    return library::RunDateStep(run_, place, selection_.startDate, [&](const std::string& date) {
         const int period = ws_.state.lastDatePeriod;
         if (period < 13 && !lastYearSet_) return StepAnswer::RefuseWith("Last fiscal year has not been set up.");
         if (period > 24 && !nextYearSet_) return StepAnswer::RefuseWith("Next fiscal year has not been set up.");
@@ -270,7 +244,7 @@ StepEnd PayablesLedger::askLedgerStartDate(const PromptStep& place) {
 }
 
 StepEnd PayablesLedger::askLedgerEndDate(const PromptStep& place) {
-    return askDate(place, selection_.endDate, [&](const std::string& date) {
+    return library::RunDateStep(run_, place, selection_.endDate, [&](const std::string& date) {
         if (date < selection_.startDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
         selection_.endDate = date;
         return StepAnswer::Accept("Stop on " + library::FormatDateDotted(date) + ".");

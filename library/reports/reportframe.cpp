@@ -271,6 +271,23 @@ StepEnd RunFieldStep(ReportRun& run, const PromptStep& step, FieldEdit field,
         [&] { return judge(field.text); });
 }
 
+StepEnd RunDateStep(ReportRun& run, const PromptStep& step, const std::string& preset,
+                    const std::function<StepAnswer(const std::string& date)>& judge) {
+    DateField field;
+    field.row = step.row;
+    field.column = step.answerColumn;
+    field.exitKeys = -1;
+    field.mode = DateInFiscalYears;
+    field.date = preset;
+    return RunPromptStep(
+        run, step,
+        [&] {
+            SPDATE(run.ws, field);
+            return field.exitKey;
+        },
+        [&] { return judge(field.date); });
+}
+
 // =======================================================================================
 // The shared steps
 

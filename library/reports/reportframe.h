@@ -197,6 +197,10 @@ StepEnd RunPromptStep(ReportRun& run, const PromptStep& step, const std::functio
 // The field keeps what was typed when it is asked again.
 StepEnd RunFieldStep(ReportRun& run, const PromptStep& step, FieldEdit field,
                      const std::function<StepAnswer(const std::string& text)>& judge);
+// The same with the date field (SPDATE: a real date within the three fiscal years, which
+// sets lastDatePeriod) at the step's answer column, starting from `preset`.
+StepEnd RunDateStep(ReportRun& run, const PromptStep& step, const std::string& preset,
+                    const std::function<StepAnswer(const std::string& date)>& judge);
 // A field at the step's answer column: width characters, upper case, navigation keys on.
 FieldEdit StepField(const PromptStep& step, int width, const std::string& preset);
 
