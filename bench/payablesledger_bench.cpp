@@ -20,39 +20,13 @@
 #include "platform/keyboard.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vendorfile.h"
+#include "reportfolder.h"
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 class LedgerFixture {
 public:
-    explicit LedgerFixture(int entries) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ledger-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        paths_.driveRoots['C'] = folder_;
-        paths_.currentDrive = 'C';
-        paths_.currentFolder = folder_;
-        state_ = library::defaultSharedState();
-        state_.dataDrive = "";
-        state_.dataDirectory = "";
-        state_.companyName = "BENCH LTD";
-        state_.accountingDate = "920315";
-
-        library::SystemParameterSet set = library::StandardSystemParameters(92, 12, 'C', {});
-        set.postingControl.exchangeRate = 1.25f;
-        for (size_t y = 0; y < 3; ++y) state_.fiscalYears[y] = set.years[y].pack();
-        std::string parameters;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (parameters.size() < at + 73) parameters.resize(at + 73, ' ');
-            parameters.replace(at, 73, library::PadToWidth(record, 73));
-        }
-        writeFile(folder_ + "/SYSPARAM.RND", parameters);
+    explicit LedgerFixture(int entries) : folder_("ledger-bench") {
 
         // One vendor's chain in document order: invoices, each followed by a payment, some
         // settled before the month, some settled in it, some still open; then the debit bucket.
@@ -95,7 +69,7 @@ public:
             chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(i + 3) : 0;
             ledger += chain[i].pack();
         }
-        writeFile(folder_ + "/APBKET.RND", ledger);
+        folder_.write("APBKET.RND", ledger);
 
         vendors::VendorRecord big;
         big.vendorCode = "BIG";
@@ -105,14 +79,10 @@ public:
         big.firstLedgerRecord = 2;
         vendors::VendorFileHeader header;
         header.vendorsCreated = header.activeVendors = 1;
-        writeFile(folder_ + "/APVEND.RND", header.pack() + big.pack());
-        writeFile(folder_ + "/APINDEX.RND",
+        folder_.write("APVEND.RND", header.pack() + big.pack());
+        folder_.write("APINDEX.RND",
                   library::IndexFileHeader{1}.pack() + library::IndexEntry{"BIG   ", 2}.pack());
-        writeFile(folder_ + "/APOVER.RND", library::IndexFileHeader{0}.pack());
-    }
-    ~LedgerFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
     }
 
     // One whole report to the printer: the steps with their defaults (a summary asks eight).
@@ -122,14 +92,12 @@ public:
         for (int i = summary ? 1 : 0; i < (summary ? 8 : 9); ++i) keyboard.enter();
         keyboard.typeText("y").typeText(" ");
         platform::FakeClock clock;
-        library::Workstation ws(keyboard, clock, paths_, state_);
+        library::Workstation ws(keyboard, clock, folder_.paths, folder_.state);
         return library::RunProgram(ws, payables::VLDG0631).target;
     }
 
 private:
-    std::string folder_;
-    platform::PathSettings paths_;
-    library::SharedState state_;
+    benchsupport::ReportFolder folder_;
 };
 
 // range(0): the entries of the vendor's history; range(1): 0 detail, 1 summary.
