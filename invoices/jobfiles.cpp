@@ -144,7 +144,7 @@ std::string JobPhaseRecord::pack() const {
 }
 
 bool JobBudgetLine::takes(const std::string& code) const {
-    return budgetLineClosed != 'Y' && budgetLineType == 'P' && budgetReference.substr(0, 6) == PadToWidth(code, 6);
+    return budgetLineClosed != 'Y' && budgetLineType == 'P' && PadToWidth(budgetReference, 12).substr(0, 6) == PadToWidth(code, 6);
 }
 
 JobBudgetLine JobBudgetLine::unpack(std::string_view bytes) {
