@@ -6,6 +6,9 @@
 
 #include "library/core/bytes.h"
 #include "library/core/fieldvalue.h"
+#include "support/processes.h"
+
+#include <set>
 #include "vjob_fixture.h"
 
 using namespace invoices_testing;
@@ -484,4 +487,40 @@ TEST(JobAdjust, ReadBackStopsAtADamagedLink) {
     file.replace(150, 150, second.pack());
     s.write("JCPURSER.RND", file);
     EXPECT_EQ(s.readBack().lines.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Two workstations
+
+TEST(JobConcurrency, TwoWorkstationsPostToOnePhaseAtOnce) {
+    JobStation s;
+    s.buildJobs();
+    constexpr int Rounds = 5;
+    testsupport::Signal go;
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+        children.push_back(testsupport::forkChild([&, c] {
+            JobStation other(s.folder.path(), true);
+            other.tailFor(0);
+            other.ws.tail.job.vendorCode = c == 0 ? "ACME  " : "EURO  ";
+            if (!go.wait()) return 2;
+            for (int k = 0; k < Rounds; ++k) {
+                // 10 + overhead 1 from the first, 20 + overhead 2 from the second.
+                const double amount = c == 0 ? 10 : 20;
+                if (other.post({AllocLine("J1", "P1", amount, 'D', "0", static_cast<float>(amount / 10))}).refused)
+                    return 3;
+            }
+            return 0;
+        }));
+    }
+    go.send();
+    go.send();
+    for (pid_t child : children) EXPECT_EQ(testsupport::waitChild(child), 0);
+
+    ASSERT_EQ(s.purchases(), 2 * Rounds);
+    const std::vector<int> chain = s.phaseChain(J1P1);
+    EXPECT_EQ(std::set<int>(chain.begin(), chain.end()).size(), chain.size());
+    EXPECT_EQ(chain.size(), static_cast<size_t>(2 * Rounds));
+    for (int r = 1; r <= 2 * Rounds; ++r) EXPECT_EQ(s.purchase(r).nextInInvoice, 0) << r;   // one record a posting
+    EXPECT_FLOAT_EQ(s.phase(J1P1).actualCost, Rounds * (11 + 22));
 }
