@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "ledger/detailchain.h"
 #include "library/core/bytes.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr const char* DebitNoteDocument = "DBNOTE";
 constexpr std::string_view DebitAppliedMark = "DEBIT APPLIED WITH CK#";
-constexpr int BlockRecords = 512;   // detail records read at a time while collecting
 
 std::string twoDigits(int n) {
     std::string s = std::to_string(n);
@@ -217,34 +217,29 @@ bool ChequeRun::collect() {
         }
         library::OpenDetailFile(ws_, f_.detailFile, twoDigits(p));
         const int count = ws_.files.readCount(f_.detailFile);
-        for (int first = 2; first <= count + 1; first += BlockRecords) {
-            const int n = std::min(BlockRecords, count + 2 - first);
-            const std::string block = ws_.files.getBlock(f_.detailFile, first, n);
-            for (int i = 0; i < n; ++i) {
-                if (library::EscapePressed(ws_)) {
-                    cancelLine();
-                    return false;
-                }
-                const std::string_view bytes =
-                    std::string_view(block).substr(static_cast<size_t>(i) * ledger::DetailRecordLength,
-                                                   ledger::DetailRecordLength);
-                const ledger::DetailRecord e = ledger::DetailRecord::unpack(bytes);
-                if (!IsChequeEntry(e) || !IsChequeSelected(sel_, e)) continue;
-                showStatus(23, 31, e.reference.substr(0, 6), e.entryDate, e.chequeNumber);
-                ChequeSortKey key;
-                key.chequeNumber = e.chequeNumber;
-                key.vendorCode = e.reference.substr(0, 6);
-                key.entryDate = e.entryDate;
-                key.invoiceNumber = e.invoiceNumber;
-                key.period = p;
-                key.status = KeyWaiting;
-                key.detailRecord = static_cast<int16_t>(first + i);
-                key.copyRecord = static_cast<int16_t>(keys_.count() + 1);
-                keys_.add(key);
-                ws_.files.buffer(f_.copyFile).setWhole(bytes);
-                ws_.files.put(f_.copyFile, key.copyRecord);
+        const bool whole = ledger::ReadDetailsInBlocks(ws_, f_.detailFile, count, [&](int record, std::string_view bytes) {
+            if (library::EscapePressed(ws_)) {
+                cancelLine();
+                return false;
             }
-        }
+            const ledger::DetailRecord e = ledger::DetailRecord::unpack(bytes);
+            if (!IsChequeEntry(e) || !IsChequeSelected(sel_, e)) return true;
+            showStatus(23, 31, e.reference.substr(0, 6), e.entryDate, e.chequeNumber);
+            ChequeSortKey key;
+            key.chequeNumber = e.chequeNumber;
+            key.vendorCode = e.reference.substr(0, 6);
+            key.entryDate = e.entryDate;
+            key.invoiceNumber = e.invoiceNumber;
+            key.period = p;
+            key.status = KeyWaiting;
+            key.detailRecord = static_cast<int16_t>(record);
+            key.copyRecord = static_cast<int16_t>(keys_.count() + 1);
+            keys_.add(key);
+            ws_.files.buffer(f_.copyFile).setWhole(bytes);
+            ws_.files.put(f_.copyFile, key.copyRecord);
+            return true;
+        });
+        if (!whole) return false;
     }
     out_.keysCollected = keys_.count();
     return true;

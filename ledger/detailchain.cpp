@@ -37,4 +37,18 @@ int WalkDetailChain(library::Workstation& ws, int fileNumber, int count, int fir
         visit);
 }
 
+bool ReadDetailsInBlocks(library::Workstation& ws, int fileNumber, int count,
+                         const std::function<bool(int record, std::string_view bytes)>& visit) {
+    for (int first = 2; first <= count + 1; first += BlockDetails) {
+        const int n = std::min(BlockDetails, count + 2 - first);
+        const std::string block = ws.files.getBlock(fileNumber, first, n);
+        for (int i = 0; i < n; ++i) {
+            const std::string_view bytes =
+                std::string_view(block).substr(static_cast<size_t>(i) * DetailRecordLength, DetailRecordLength);
+            if (!visit(first + i, bytes)) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace ledger

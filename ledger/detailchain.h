@@ -8,6 +8,7 @@
 // read past the end of a file links to 8224; a chain that loops back on itself would run on
 // for ever; neither gets further than the file's count.
 #include <functional>
+#include <string_view>
 
 #include "ledger/balancefile.h"
 
@@ -37,5 +38,13 @@ int WalkDetailChain(int firstDetail, int count, const std::function<std::string(
 // per step. The caller works out the count once for all the chains of the file.
 int WalkDetailChain(library::Workstation& ws, int fileNumber, int count, int firstDetail,
                     const std::function<bool(const ChainedDetail&)>& visit);
+
+// Every detail of an open detail file, records 2 .. count + 1 (count: ChainableDetails), read
+// in blocks of BlockDetails records, each handed to `visit` with its record number until it
+// returns false. The walks over whole files (cheque printing, the cheque register) read so.
+// Returns false when `visit` stopped it.
+inline constexpr int BlockDetails = 512;   // 76 KB of 152-byte records per read
+bool ReadDetailsInBlocks(library::Workstation& ws, int fileNumber, int count,
+                         const std::function<bool(int record, std::string_view bytes)>& visit);
 
 }  // namespace ledger

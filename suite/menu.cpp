@@ -1,6 +1,7 @@
 #include "suite/menu.h"
 
 #include <cstdlib>
+#include <map>
 
 #include "library/editors/dates.h"
 #include "library/program/frame.h"
@@ -82,14 +83,14 @@ bool confirmLogOff(Workstation& ws) {
     return answer == "Y";
 }
 
-MenuPanel subMenuPanel(const SharedState& state, const std::string& heading,
-                       const std::vector<std::string>& codes) {
+MenuPanel subMenuPanel(const SharedState& state, const std::string& heading, const std::vector<Entry>& entries) {
     MenuPanel panel;
     panel.heading = heading;
     int row = FirstItemRow + 1;
-    for (const auto& code : codes) {
-        const library::ProgramVariant* variant = library::findProgramVariant(code);
-        panel.items.push_back({code, localWording(state, std::string(variant ? variant->title : code)), row, LeftColumn});
+    for (const Entry& entry : entries) {
+        const library::ProgramVariant* variant = library::findProgramVariant(entry.code);
+        const std::string title = entry.title ? entry.title : std::string(variant ? variant->title : entry.code);
+        panel.items.push_back({entry.code, localWording(state, title), row, LeftColumn});
         row += 2;
     }
     panel.items.push_back({"MENU", "Return to the main menu", row + 1, LeftColumn});
@@ -97,15 +98,19 @@ MenuPanel subMenuPanel(const SharedState& state, const std::string& heading,
     return panel;
 }
 
-// JBMN and WGMN: start the chosen program with this menu as the caller, or go back.
+// JBMN and WGMN: start the chosen program with this menu as the caller, or go back. A
+// program that an entry starts through another (`startedBy`: VREG through WGCQ) highlights
+// that entry when it comes back.
 void runSubMenu(Workstation& ws, const std::string& menuCode, const std::string& heading,
-                const std::vector<std::string>& codes) {
+                const std::vector<Entry>& codes, const std::map<std::string, std::string>& startedBy = {}) {
     ws.programCode = menuCode;
     ws.errors.install();
     if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);   // nobody logged in
     MenuPanel panel = subMenuPanel(ws.state, heading, codes);
     // A program coming back finds itself highlighted; from the main menu the first entry is.
-    const int back = ItemOfCode(panel, codeOfName(ws.state, ws.state.callerProgram));
+    std::string returning = codeOfName(ws.state, ws.state.callerProgram);
+    if (const auto through = startedBy.find(returning); through != startedBy.end()) returning = through->second;
+    const int back = ItemOfCode(panel, returning);
     if (back >= 0 && panel.items[static_cast<size_t>(back)].code != "MENU") panel.selected = back;
 
     const std::string self = library::ProgramName(ws.state, menuCode);
@@ -234,8 +239,19 @@ void MenuProgram(Workstation& ws) {
     library::RestartStartProgram(ws);
 }
 
-void JobMenuProgram(Workstation& ws) { runSubMenu(ws, "JBMN", "Job menu", {"VINV", "VJOB"}); }
+void JobMenuProgram(Workstation& ws) { runSubMenu(ws, "JBMN", "Job menu", {{"VINV", nullptr}, {"VJOB", nullptr}}); }
 
-void PayrollMenuProgram(Workstation& ws) { runSubMenu(ws, "WGMN", "Payroll menu", {"LKEY", "VREG"}); }
+void PayrollMenuProgram(Workstation& ws) {
+    runSubMenu(ws, "WGMN", "Payroll menu", {{"LKEY", nullptr}, {"WGCQ", "Payroll cheque register"}}, {{"VREG", "WGCQ"}});
+}
+
+// The payroll cheques program stands in only for what the cheque register relies on: it
+// starts VREG with itself as the caller, which puts the register in payroll mode.
+void PayrollChequesProgram(Workstation& ws) {
+    ws.programCode = "WGCQ";
+    ws.errors.install();
+    if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);
+    start(ws, localWording(ws.state, "the payroll cheque register"), library::ProgramName(ws.state, "WGCQ"), "VREG");
+}
 
 }  // namespace suite

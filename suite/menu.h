@@ -2,7 +2,7 @@
 // The suite's menus, outside the ledgers: "MENU" lists the 25 programs and starts the chosen
 // one by hand-over; it also fills the shared state after a log-in the way the suite's menu
 // does. The job menu JBMN and the payroll menu WGMN offer the programs that hand back to
-// them.
+// them; WGCQ stands in for the payroll cheques program that starts the cheque register.
 #include <string>
 
 #include "platform/settings.h"
@@ -33,5 +33,7 @@ MenuPanel MainMenuPanel(const library::SharedState& state);
 void MenuProgram(library::Workstation& ws);
 void JobMenuProgram(library::Workstation& ws);
 void PayrollMenuProgram(library::Workstation& ws);
+// WGCQ, the payroll cheques stand-in: starts the cheque register in payroll mode.
+void PayrollChequesProgram(library::Workstation& ws);
 
 }  // namespace suite

@@ -38,7 +38,8 @@ StepAnswer vendorFileEmpty(Workstation& ws) {
 // takes what it returned; the bracket is cleared as the step ends.
 template <class Judge>
 library::StepEnd runVendorStep(ReportRun& run, const VendorSources& sources, library::PromptStep step,
-                               const std::string& help, const std::string& preset, Judge judge) {
+                               const std::string& help, const std::string& preset, const VendorStep& how,
+                               Judge judge) {
     Workstation& ws = run.ws;
     step.help = help;
     library::draw::normalColours(ws);
@@ -46,6 +47,7 @@ library::StepEnd runVendorStep(ReportRun& run, const VendorSources& sources, lib
     library::KeyedField field = VendorCodeField(sources.walkSources(), sources.vendorFile, step.row,
                                                 step.answerColumn, run.frameRow(), BracketColumn + 1);
     field.programCode = ws.programCode;
+    field.window.prompt = "Enter " + how.payeeWord + " code";
     library::KeyedFieldState state;
     const library::StepEnd end = library::RunPromptStep(
         run, step,
@@ -102,7 +104,7 @@ library::StepEnd AskStartVendor(ReportRun& run, const VendorSources& sources, co
     Workstation& ws = run.ws;
     const std::string taken = takenText(how, "Start with vendor '");
     return runVendorStep(
-        run, sources, step, "Clear any entry, press <enter> " "for the first vendor on file.", how.preset,
+        run, sources, step, "Clear any entry, press <enter> for the first " + how.payeeWord + " on file.", how.preset, how,
         [&](const library::KeyedFieldState& state) {
             if (library::IsBlank(state.key)) {
                 // The first live vendor in key order.
@@ -138,29 +140,34 @@ library::StepEnd AskStopVendor(ReportRun& run, const VendorSources& sources, con
     const std::string taken = takenText(how, "Stop with vendor '");
     const std::string preset = range.startByBlank ? std::string() : range.startCode;
     return runVendorStep(
-        run, sources, step, "Clear any entry, press <enter> " "for the last vendor on file.", preset,
+        run, sources, step, "Clear any entry, press <enter> for the last " + how.payeeWord + " on file.", preset, how,
         [&](const library::KeyedFieldState& state) {
             if (library::IsBlank(state.key)) {
                 // The last live vendor not below the start, walking back from the end. Once
-                // the keys are below the start nothing further back can qualify.
+                // the keys are below the start nothing further back can qualify (where the
+                // start counts).
+                const std::string lowest = how.stopNotBelowStart ? range.startCode : std::string();
                 const library::KeySources keys = sources.walkSources();
                 library::KeyedFieldState walk;
                 walk.indexPosition = static_cast<float>(keys.indexHigh + 1);
                 walk.listPosition = static_cast<float>(keys.listHigh + 1);
                 for (;;) {
                     library::SPHIGKEY(ws, keys, walk);
-                    if (walk.pointer <= 0 || library::PadToWidth(walk.key, CodeWidth) < range.startCode)
+                    if (walk.pointer <= 0 || library::PadToWidth(walk.key, CodeWidth) < lowest)
                         return vendorFileEmpty(ws);
                     const VendorRecord v = sources.read(ws, walk.pointer);
-                    if (!isLive(v) || library::PadToWidth(v.vendorCode, CodeWidth) < range.startCode) continue;
+                    if (!isLive(v) || library::PadToWidth(v.vendorCode, CodeWidth) < lowest) continue;
                     range.stopCode = library::PadToWidth(walk.key, CodeWidth);
+                    range.stopByBlank = true;
                     return StepAnswer::Accept(taken + library::TrimRight(range.stopCode) + "'.");
                 }
             }
             if (state.pointer <= 0) return refused(how);
             const VendorRecord v = sources.read(ws, state.pointer);
-            if (!isLive(v) || library::PadToWidth(state.key, CodeWidth) < range.startCode) return refused(how);
+            if (!isLive(v) || (how.stopNotBelowStart && library::PadToWidth(state.key, CodeWidth) < range.startCode))
+                return refused(how);
             range.stopCode = library::PadToWidth(state.key, CodeWidth);
+            range.stopByBlank = false;
             return StepAnswer::Accept(taken + library::TrimRight(range.stopCode) + "'.");
         });
 }

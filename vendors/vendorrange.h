@@ -39,6 +39,7 @@ struct VendorRange {
     std::string startCode = std::string(6, ' ');
     std::string stopCode = std::string(6, ' ');
     bool startByBlank = false;       // the start came from a blank entry (the stop is then not preset)
+    bool stopByBlank = false;        // the stop came from a blank entry
     float indexStart = 0;            // positions the walk starts from: at or before the start vendor
     float listStart = 0;
 };
@@ -49,6 +50,8 @@ struct VendorStep {
     bool keyMustMatch = true;        // a blank start takes only a vendor whose code is its index key
     bool beepOnRefusal = false;      // a refused code is answered with a beep before it is asked again
     std::string preset = "";         // the code the start field offers ("" an empty field)
+    bool stopNotBelowStart = true;   // false: any live stop code is taken, below the start too
+    std::string payeeWord = "vendor";   // the help's "first vendor on file", and the window's prompt
 };
 
 // The start and stop steps at `step`'s row and answer column, the vendor's name in a bracket

@@ -46,7 +46,7 @@ const std::vector<ReportProgramRow>& ReportProgramTable() {
          PayablesReportMenuSpaced, "", WaitSpaced},
         // The register's title is built from the ledger ("Accounts Payable " or "Payroll ") and
         // the country's word ("Cheque" or "Check"); from payroll it returns to the processing menu.
-        {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", 13, false, true, 20,
+        {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", 13, false, true, 23,
          AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced, "Returning to processing menu. ", WaitSpaced},
         {"LBAL", "Trial Balance", "Account Detail", 9, true, false, 20, AllDivisionsTail, LoadingSpaced,
          "Returning to general ledger menu. ", "Returning to nominal ledger menu. ", WaitSpaced},
@@ -295,24 +295,17 @@ namespace {
 constexpr int NameColumn = 25;   // the bracket of a name shown while a code is asked
 }
 
-StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step) {
+StepEnd AskListedCode(ReportRun& run, const PromptStep& step, const ListedCodeStep& how) {
     Workstation& ws = run.ws;
-    if (run.divisions.count() == 1) {
-        const std::string& only = run.divisions.elements[1];
-        run.divisionFilter = only.substr(0, 2);
-        run.divisionName = TrimRight(only.substr(2, 29));
-        ShowOnStepRow(ws, step.row, "Display report for division '" + run.divisionFilter + "'.");
-        return StepEnd::AskedNothing();
-    }
     PromptStep asked = step;
-    asked.help = "Clear any entry, press <enter> " + std::string(run.program.divisionHelpTail);
-    const int frameRow = run.frameRow();
+    asked.help = how.help;
+    const int frameRow = how.frameRow > 0 ? how.frameRow : run.frameRow();
     draw::normalColours(ws);
     ws.screen.printAt(frameRow, NameColumn, "[" + Blanks(29) + "]");
 
     CodeField field;
-    field.list = &run.divisions.elements;
-    field.count = run.divisions.count();
+    field.list = &how.list;
+    field.count = static_cast<int>(how.list.size()) - 1;
     field.descriptionRow = frameRow;
     field.descriptionColumn = NameColumn + 1;
     field.fieldRow = step.row;
@@ -322,7 +315,7 @@ StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step) {
     field.upperCase = -1;
     field.blankAccepted = -1;
     CodeFieldState state;
-    state.code = run.divisionFilter == AllCodes ? "  " : run.divisionFilter;
+    state.code = how.current == AllCodes ? "  " : how.current;
 
     const StepEnd end = RunPromptStep(
         run, asked,
@@ -332,19 +325,34 @@ StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step) {
             return state.exitKey;
         },
         [&] {
-            if (IsBlank(state.code)) {
-                run.divisionFilter = std::string(AllCodes);
-                run.divisionName = "All";
-                return StepAnswer::Accept("Display report for all divisions.");
-            }
+            if (IsBlank(state.code)) return StepAnswer::Accept(how.taken(std::string(AllCodes), "All"));
             if (state.found == 0) return StepAnswer::Refuse();
-            run.divisionFilter = PadToWidth(state.code, 2);
-            run.divisionName = TrimRight(PadToWidth(state.description, 29));
-            return StepAnswer::Accept("Display report for division '" + run.divisionFilter + "'.");
+            return StepAnswer::Accept(how.taken(PadToWidth(state.code, 2), TrimRight(PadToWidth(state.description, 29))));
         });
     draw::normalColours(ws);
     ws.screen.printAt(frameRow, NameColumn, Blanks(31));
     return end;
+}
+
+StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step, const DivisionStepForm& form) {
+    Workstation& ws = run.ws;
+    const std::string verb(form.verb);
+    if (run.divisions.count() == 1) {
+        const std::string& only = run.divisions.elements[1];
+        run.divisionFilter = only.substr(0, 2);
+        run.divisionName = TrimRight(only.substr(2, 29));
+        ShowOnStepRow(ws, step.row, verb + " report for division '" + run.divisionFilter + "'.");
+        return StepEnd::AskedNothing();
+    }
+    ListedCodeStep how{run.divisions.elements, run.divisionFilter,
+                       "Clear any entry, press <enter> " + std::string(run.program.divisionHelpTail), form.frameRow,
+                       [&](const std::string& code, const std::string& name) {
+                           run.divisionFilter = code;
+                           run.divisionName = name;
+                           if (code == AllCodes) return verb + " report for all divisions.";
+                           return verb + " report for division '" + code + "'.";
+                       }};
+    return AskListedCode(run, step, how);
 }
 
 bool CurrencyMatches(const std::string& filter, const std::string& currencyCode) {

@@ -213,7 +213,24 @@ void ClearStepHelp(Workstation& ws);
 // The shared steps. The division: with one division on file it asks nothing and takes it;
 // otherwise a code over the division list (two blanks for all). The currency: "U", "C" or
 // blank for all.
-StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step);
+// The division step's wording ("Display report for division 'xx'.") and the row of its name
+// bracket (0: the program's frame row).
+struct DivisionStepForm {
+    std::string_view verb = "Display";
+    int frameRow = 0;
+};
+StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step, const DivisionStepForm& form = {});
+// A two-character code over a list of code (2) + name (29) elements (element 0 unused), its
+// name in a bracket at column 25 of frameRow; two blanks take all ("><", name "All"). `taken`
+// gets the code and name chosen and returns the step's confirmation.
+struct ListedCodeStep {
+    const std::vector<std::string>& list;
+    std::string current;                // the filter in force ("><" all)
+    std::string help;
+    int frameRow = 0;                   // 0: the program's frame row
+    std::function<std::string(const std::string& code, const std::string& name)> taken;
+};
+StepEnd AskListedCode(ReportRun& run, const PromptStep& step, const ListedCodeStep& how);
 StepEnd AskCurrencyFilter(ReportRun& run, const PromptStep& step);
 // A vendor passes the currency filter when it is for all or equals its currency code.
 bool CurrencyMatches(const std::string& filter, const std::string& currencyCode);

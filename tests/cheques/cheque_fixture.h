@@ -143,10 +143,11 @@ struct ChequeStation : testsupport::TestStation {
     }
 
     // The bank lines of one cheque, posted as payment entry posts them (period by the date
-    // unless given). The reference carries the vendor, the manual flag and the printed mark.
+    // unless given; the payroll variant posts "PR" cheques). The reference carries the vendor, the manual flag and the printed mark.
     void postCheque(const std::string& vendor, const std::string& cheque, const std::vector<Paid>& docs,
                     const std::string& date = "950215", int period = 14, char manual = 'N', char printed = ' ',
-                    int type = 2, const std::string& bank = "1000") {
+                    int type = 2, const std::string& bank = "1000",
+                    const ledger::PostingVariant& variant = ledger::PaymentEntryVariant()) {
         std::vector<ledger::PostingLine> lines;
         for (const Paid& d : docs) {
             ledger::PostingLine l;
@@ -167,7 +168,7 @@ struct ChequeStation : testsupport::TestStation {
         }
         ws.files.open(4, path("APVEND.RND"), 280);
         ws.files.open(5, path("APBKET.RND"), 128);
-        const ledger::EntryOutcome outcome = ledger::PostEntry(ws, ledger::PaymentEntryVariant(), period, lines);
+        const ledger::EntryOutcome outcome = ledger::PostEntry(ws, variant, period, lines);
         ASSERT_FALSE(outcome.problem) << outcome.problem->message;
         ws.files.closeAll();
     }

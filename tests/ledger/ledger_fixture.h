@@ -121,6 +121,18 @@ inline std::array<std::string, 3> TestFiscalYears(bool nextYearSetUp = true) {
 
 // The system parameters of the tests: the fiscal years 94, 95 and 96 of month-end periods,
 // account numbers of 4 digits, a division record for each pair.
+// Payroll cheques ("PR"): the payroll programs lie outside the suite; their bank lines are
+// posted here as payment entry posts its "CD" lines, with the payroll journal and counter.
+inline const ledger::PostingVariant& PayrollChequeVariant() {
+    static const ledger::PostingVariant variant = [] {
+        ledger::PostingVariant v = ledger::PaymentEntryVariant();
+        v.journalCode = "PR";
+        v.journalCounter = ledger::JournalCounter::Payroll;
+        return v;
+    }();
+    return variant;
+}
+
 inline library::SystemParameterSet TestSystemParameters() {
     std::vector<library::DivisionRecord> divisions;
     for (const Pair& p : Pairs()) {

@@ -283,7 +283,8 @@ TEST(SubMenus, OfferTheirProgramsAndGoBackToTheMenu) {
         {"job menu starts job allocation", suite::JobMenuProgram, {down(), "\r"}, "VJOB", "JBMN"},
         {"job menu left by Esc", suite::JobMenuProgram, {"\x1b"}, "MENU", "JBMN"},
         {"payroll menu starts special accounts", suite::PayrollMenuProgram, {"\r"}, "LKEY", "WGMN"},
-        {"payroll menu starts the cheque register", suite::PayrollMenuProgram, {"V", "R", "E", "G", "\r"}, "VREG", "WGMN"},
+        {"payroll menu starts the payroll cheques", suite::PayrollMenuProgram, {"W", "G", "C", "Q", "\r"}, "WGCQ", "WGMN"},
+        {"payroll cheques start the cheque register", suite::PayrollChequesProgram, {}, "VREG", "WGCQ"},
         {"payroll menu back by its entry", suite::PayrollMenuProgram, {"M", "E", "N", "U", "\r"}, "MENU", "WGMN"},
     };
     for (const auto& c : cases) {
@@ -302,7 +303,7 @@ TEST(SubMenus, HighlightTheProgramThatCameBack) {
     suite::FillSharedState(station.ws, station.settings);
     station.ws.state.callerProgram = "VREG";
     station.keyboard.enter();
-    EXPECT_EQ(station.run(suite::PayrollMenuProgram).target, "VREG");
+    EXPECT_EQ(station.run(suite::PayrollMenuProgram).target, "WGCQ");
 }
 
 }  // namespace
