@@ -66,11 +66,12 @@ struct RegisterStation : cheque_testing::ChequeStation {
     }
 
     // The thirteen steps (Enter each unless given: one bank asks nothing), "Y", the printer.
-    // `answers` by step number 2..13; a step that asks nothing takes no entry.
+    // `answers` by step number 2..13; a step that asks nothing takes no entry. A date led by
+    // Tab clears the date field and its sixth digit ends it.
     void registerKeys(std::vector<std::string> answers) {
         for (const std::string& a : answers) {
             if (!a.empty()) keyboard.typeText(a);
-            keyboard.enter();
+            if (a.empty() || a[0] != '\t') keyboard.enter();
         }
         keyboard.typeText("y").typeText(" ");
     }
