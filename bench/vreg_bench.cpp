@@ -1,9 +1,10 @@
 // The cheque register over 1 to 12 periods of 30,000 detail records each, 600 cheques of the
 // bank selected and sorted by vendor, printed to the printer file.
 //
-// BM_VregRegister: one whole register; "per_record" is the time per detail record of the
-// periods read, which must stay flat as the periods grow (each file read once, in large
-// sequential blocks) and below BM_OneGetPerRecord's, the same files read one `get` a record.
+// BM_VregCollecting: a register that selects nothing, so only collecting; "per_record" is the
+// time per detail record of the periods read, which must stay flat as the periods grow (each
+// file read once, in large sequential blocks) and below BM_OneGetPerRecord's, the same files
+// read one `get` a record. BM_VregRegister: the whole register with the 600 cheques;
 // "detail_opens" counts the opens of detail files in one run: each period's file once to
 // collect and once to print, never once per entry printed. BM_VregPrinting holds the twelve
 // periods and grows the cheques printed: its time grows with them.
@@ -170,8 +171,8 @@ void perRecord(benchmark::State& state, int periods) {
                                                           benchmark::Counter::kInvert);
 }
 
-void BM_VregRegister(benchmark::State& state) {
-    RegisterFixture fixture(static_cast<int>(state.range(0)), 600);
+// One register over range(0) periods with range(1) cheques of the bank.
+void runRegisters(benchmark::State& state, RegisterFixture& fixture) {
     long opens = 0;
     for (auto _ : state) {
         DetailOpens counting;
@@ -181,10 +182,23 @@ void BM_VregRegister(benchmark::State& state) {
         }
         opens = counting.count;
     }
-    perRecord(state, fixture.periods());
     state.counters["detail_opens"] = static_cast<double>(opens);
 }
-BENCHMARK(BM_VregRegister)->Arg(1)->Arg(2)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
+// Collecting alone: no cheque of the bank in the periods, so nothing is printed.
+void BM_VregCollecting(benchmark::State& state) {
+    RegisterFixture fixture(static_cast<int>(state.range(0)), 0);
+    runRegisters(state, fixture);
+    perRecord(state, fixture.periods());
+}
+BENCHMARK(BM_VregCollecting)->Arg(1)->Arg(2)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond);
+
+void BM_VregRegister(benchmark::State& state) {
+    RegisterFixture fixture(static_cast<int>(state.range(0)), 600);
+    runRegisters(state, fixture);
+    perRecord(state, fixture.periods());
+}
+BENCHMARK(BM_VregRegister)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_OneGetPerRecord(benchmark::State& state) {
     RegisterFixture fixture(static_cast<int>(state.range(0)), 600);
@@ -195,11 +209,7 @@ BENCHMARK(BM_OneGetPerRecord)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond);
 
 void BM_VregPrinting(benchmark::State& state) {
     RegisterFixture fixture(12, static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        if (fixture.run() != "MENU") {
-            state.SkipWithError("the register did not end at the menu");
-            break;
-        }
+    runRegisters(state, fixture);
 }
 BENCHMARK(BM_VregPrinting)->Arg(12)->Arg(600)->Arg(2400)->Unit(benchmark::kMillisecond);
 
