@@ -19,4 +19,19 @@ library::StepEnd AskDocumentSelection(library::ReportRun& run, const library::Pr
         });
 }
 
+std::optional<StepAnswer> RefuseUnsetYear(int period, bool lastYearSet, bool nextYearSet) {
+    if (period < 13 && !lastYearSet) return StepAnswer::RefuseWith("Last fiscal year has not been set up.");
+    if (period > 24 && !nextYearSet) return StepAnswer::RefuseWith("Next fiscal year has not been set up.");
+    return std::nullopt;
+}
+
+library::StepEnd AskEndDate(library::ReportRun& run, const library::PromptStep& step, const std::string& startDate,
+                            std::string& endDate) {
+    return library::RunDateStep(run, step, endDate, [&](const std::string& date) {
+        if (date < startDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
+        endDate = date;
+        return StepAnswer::Accept("Stop on " + library::FormatDateDotted(date) + ".");
+    });
+}
+
 }  // namespace payables

@@ -234,9 +234,7 @@ StepEnd PayablesLedger::askDocumentSelection(const PromptStep& place) {
 // A start in a neighbouring year needs that year set up. A new start also becomes the end.
 StepEnd PayablesLedger::askLedgerStartDate(const PromptStep& place) {
     return library::RunDateStep(run_, place, selection_.startDate, [&](const std::string& date) {
-        const int period = ws_.state.lastDatePeriod;
-        if (period < 13 && !lastYearSet_) return StepAnswer::RefuseWith("Last fiscal year has not been set up.");
-        if (period > 24 && !nextYearSet_) return StepAnswer::RefuseWith("Next fiscal year has not been set up.");
+        if (auto refused = RefuseUnsetYear(ws_.state.lastDatePeriod, lastYearSet_, nextYearSet_)) return *refused;
         if (date != selection_.startDate) selection_.endDate = date;
         selection_.startDate = date;
         return StepAnswer::Accept("Start on " + library::FormatDateDotted(date) + ".");
@@ -244,11 +242,7 @@ StepEnd PayablesLedger::askLedgerStartDate(const PromptStep& place) {
 }
 
 StepEnd PayablesLedger::askLedgerEndDate(const PromptStep& place) {
-    return library::RunDateStep(run_, place, selection_.endDate, [&](const std::string& date) {
-        if (date < selection_.startDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
-        selection_.endDate = date;
-        return StepAnswer::Accept("Stop on " + library::FormatDateDotted(date) + ".");
-    });
+    return AskEndDate(run_, place, selection_.startDate, selection_.endDate);
 }
 
 // Only a detail report can leave out the entries outside the dates; its label names them.

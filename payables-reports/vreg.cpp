@@ -24,6 +24,7 @@
 #include "library/sorts/sorts.h"
 #include "library/windows/windowdraw.h"
 #include "library/windows/windows.h"
+#include "payables-reports/reportsteps.h"
 #include "platform/files.h"
 #include "vendors/banklist.h"
 #include "vendors/vendorrange.h"
@@ -131,7 +132,7 @@ private:
     StepEnd askSort(const PromptStep& at);
     StepEnd askKind(const PromptStep& at);
     StepEnd askLetter(const PromptStep& at, const std::string& help, char& answer, const std::string& accepted,
-                      const std::function<std::string(char)>& confirmation);
+                      const std::function<std::string(char&)>& confirmation);
 
     bool collect();
     void printEntries();
@@ -351,8 +352,7 @@ StepEnd ChequeRegister::askProfitCentre(const PromptStep& at) {
 StepEnd ChequeRegister::askStartDate(const PromptStep& at) {
     return library::RunDateStep(run_, at, sel_.startDate, [&](const std::string& date) {
         const int period = ws_.state.lastDatePeriod;
-        if (period < 13 && !lastYearSet_) return StepAnswer::RefuseWith("Last fiscal year has not been set up.");
-        if (period > 24 && !nextYearSet_) return StepAnswer::RefuseWith("Next fiscal year has not been set up.");
+        if (auto refused = RefuseUnsetYear(period, lastYearSet_, nextYearSet_)) return *refused;
         sel_.startDate = date;
         sel_.startPeriod = period;
         return StepAnswer::Accept("Start on " + library::FormatDateDotted(date) + ".");
@@ -360,12 +360,10 @@ StepEnd ChequeRegister::askStartDate(const PromptStep& at) {
 }
 
 StepEnd ChequeRegister::askEndDate(const PromptStep& at) {
-    return library::RunDateStep(run_, at, sel_.endDate, [&](const std::string& date) {
-        if (date < sel_.startDate) return StepAnswer::RefuseWith("Must be later or same as starting date.");
-        sel_.endDate = date;
-        sel_.endPeriod = ws_.state.lastDatePeriod;
-        return StepAnswer::Accept("Stop on " + library::FormatDateDotted(date) + ".");
-    });
+    const StepEnd end = AskEndDate(run_, at, sel_.startDate, sel_.endDate);
+    // The step ends on an accepted date (or leaves the program): SPDATE left its period.
+    sel_.endPeriod = ws_.state.lastDatePeriod;
+    return end;
 }
 
 StepEnd ChequeRegister::askStartPayee(const PromptStep& at) {
@@ -374,6 +372,7 @@ StepEnd ChequeRegister::askStartPayee(const PromptStep& at) {
     if (payroll_) {
         how.payeeWord = "employee";
         how.takenText = "Start with employee '";
+        how.emptyText = "The employee file is empty.";
     }
     const StepEnd end = vendors::AskStartVendor(run_, payees(), at, range_, how);
     sel_.startPayee = range_.startCode;
@@ -387,6 +386,7 @@ StepEnd ChequeRegister::askStopPayee(const PromptStep& at) {
     if (payroll_) {
         how.payeeWord = "employee";
         how.takenText = "Stop with employee '";
+        how.emptyText = "The employee file is empty.";
     }
     const StepEnd end = vendors::AskStopVendor(run_, payees(), at, range_, how);
     sel_.stopPayee = range_.stopCode;
@@ -413,7 +413,7 @@ StepEnd ChequeRegister::askNumber(const PromptStep& at, bool start) {
 
 // A one-letter step: the letters of `accepted` end it.
 StepEnd ChequeRegister::askLetter(const PromptStep& at, const std::string& help, char& answer,
-                                  const std::string& accepted, const std::function<std::string(char)>& confirmation) {
+                                  const std::string& accepted, const std::function<std::string(char&)>& confirmation) {
     PromptStep step = at;
     step.help = help;
     return library::RunFieldStep(run_, step, library::StepField(step, 1, std::string(1, answer)),
@@ -421,27 +421,24 @@ StepEnd ChequeRegister::askLetter(const PromptStep& at, const std::string& help,
                                      std::string typed = TrimRight(text);
                                      if (typed.size() != 1 || accepted.find(typed[0]) == std::string::npos)
                                          return StepAnswer::Refuse();
-                                     answer = typed[0];
-                                     return StepAnswer::Accept(confirmation(answer));
+                                     char taken = typed[0];
+                                     const std::string confirmed = confirmation(taken);
+                                     answer = taken;
+                                     return StepAnswer::Accept(confirmed);
                                  });
 }
 
+// "1" counts as "Y" and "0" as "N".
 StepEnd ChequeRegister::askManual(const PromptStep& at) {
-    PromptStep step = at;
-    return library::RunFieldStep(run_, step, library::StepField(step, 1, std::string(1, sel_.manual)),
-                                 [&](const std::string& text) {
-                                     std::string typed = TrimRight(text);
-                                     if (typed == "1") typed = "Y";
-                                     if (typed == "0") typed = "N";
-                                     if (typed != "Y" && typed != "N") return StepAnswer::Refuse();
-                                     sel_.manual = typed[0];
-                                     return StepAnswer::Accept((sel_.manual == 'Y' ? "Print manual " : "Do not print manual ") +
-                                                               word_ + "s.");
-                                 });
+    return askLetter(at, "", sel_.manual, "YN10", [&](char& c) {
+        if (c == '1') c = 'Y';
+        if (c == '0') c = 'N';
+        return std::string(c == 'Y' ? "Print manual " : "Do not print manual ") + word_ + "s.";
+    });
 }
 
 StepEnd ChequeRegister::askType(const PromptStep& at) {
-    return askLetter(at, "Enter 'D'etail or 'S'ummary.", sel_.type, "DS", [&](char c) {
+    return askLetter(at, "Enter 'D'etail or 'S'ummary.", sel_.type, "DS", [&](char& c) {
         return std::string(c == 'D' ? "Print detail " : "Print summary ") + word_ + " register";
     });
 }
@@ -450,7 +447,7 @@ StepEnd ChequeRegister::askSort(const PromptStep& at) {
     const std::string help = chequeCountry(ws_.state.countryCode)
                                  ? "Enter 'D'ate and cheque number, " "'C'heque number only or 'V'endor code only."
                                  : "Enter 'D'ate and check number, " "'C'heck number only or 'V'endor code only.";
-    return askLetter(at, help, sel_.sort, "DCV", [&](char c) {
+    return askLetter(at, help, sel_.sort, "DCV", [&](char& c) {
         if (c == 'D') return "Sort by date and " + word_ + " number.";
         if (c == 'C') return "Sort by " + word_ + " number only.";
         return std::string("Sort by vendor code only.");
@@ -458,7 +455,7 @@ StepEnd ChequeRegister::askSort(const PromptStep& at) {
 }
 
 StepEnd ChequeRegister::askKind(const PromptStep& at) {
-    auto confirmation = [](char c) -> std::string {
+    auto confirmation = [](char& c) -> std::string {
         if (c == 'A') return "Print employee and vendor cheques.";
         if (c == 'E') return "Print employee cheques only.";
         return "Print vendor cheques only.";

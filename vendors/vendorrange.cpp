@@ -29,8 +29,8 @@ float startPosition(float position) { return std::max(0.0f, std::floor(position 
 
 StepAnswer refused(const VendorStep& how) { return how.beepOnRefusal ? StepAnswer::Refuse() : StepAnswer::AskAgain(); }
 
-StepAnswer vendorFileEmpty(Workstation& ws) {
-    library::SPSPACE(ws, std::string(library::VendorFileEmptyText), 24, ws.state.colours[library::messageColour]);
+StepAnswer vendorFileEmpty(Workstation& ws, const VendorStep& how) {
+    library::SPSPACE(ws, how.emptyText, 24, ws.state.colours[library::messageColour]);
     return StepAnswer::Abandon();
 }
 
@@ -112,7 +112,7 @@ library::StepEnd AskStartVendor(ReportRun& run, const VendorSources& sources, co
                 const library::KeySources keys = sources.walkSources();
                 for (;;) {
                     library::SPLOWKEY(ws, keys, walk);
-                    if (walk.pointer <= 0) return vendorFileEmpty(ws);
+                    if (walk.pointer <= 0) return vendorFileEmpty(ws, how);
                     const VendorRecord v = sources.read(ws, walk.pointer);
                     if (!isLive(v)) continue;
                     if (how.keyMustMatch && library::PadToWidth(v.vendorCode, CodeWidth) !=
@@ -154,7 +154,7 @@ library::StepEnd AskStopVendor(ReportRun& run, const VendorSources& sources, con
                 for (;;) {
                     library::SPHIGKEY(ws, keys, walk);
                     if (walk.pointer <= 0 || library::PadToWidth(walk.key, CodeWidth) < lowest)
-                        return vendorFileEmpty(ws);
+                        return vendorFileEmpty(ws, how);
                     const VendorRecord v = sources.read(ws, walk.pointer);
                     if (!isLive(v) || library::PadToWidth(v.vendorCode, CodeWidth) < lowest) continue;
                     range.stopCode = library::PadToWidth(walk.key, CodeWidth);

@@ -52,11 +52,13 @@ struct VendorStep {
     std::string preset = "";         // the code the start field offers ("" an empty field)
     bool stopNotBelowStart = true;   // false: any live stop code is taken, below the start too
     std::string payeeWord = "vendor";   // the help's "first vendor on file", and the window's prompt
+    std::string emptyText = std::string(library::VendorFileEmptyText);   // a blank entry finds no live one
 };
 
 // The start and stop steps at `step`'s row and answer column, the vendor's name in a bracket
-// on the program's frame row. A blank entry that finds no live vendor says "The vendor file
-// is empty." and abandons the run. The code is taken into the range as the step ends.
+// on the program's frame row. A blank entry that finds no live vendor says the step's
+// emptyText ("The vendor file is empty.") and abandons the run. The code is taken into the
+// range as the step ends. The cheque register runs the same steps over the employee files.
 library::StepEnd AskStartVendor(library::ReportRun& run, const VendorSources& sources,
                                 const library::PromptStep& step, VendorRange& range, const VendorStep& how = {});
 library::StepEnd AskStopVendor(library::ReportRun& run, const VendorSources& sources,

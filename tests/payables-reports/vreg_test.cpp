@@ -160,6 +160,15 @@ TEST(ChequeRegisterSteps, MissingPayrollFilesAreNotCreated) {
     }
 }
 
+TEST(ChequeRegisterSteps, NoEmployeeFilesSaysTheEmployeeFileIsEmpty) {
+    RegisterStation s;
+    s.payrollMode();
+    s.keyboard.enter().enter().enter().enter().enter();
+    bool ranOut = false;
+    s.runRegister(&ranOut);
+    EXPECT_NE(s.row(24).find("The employee file is empty."), std::string::npos) << s.row(24);
+}
+
 TEST(ChequeRegisterSteps, AStopPayeeBelowTheStartIsTakenAndSelectsNothing) {
     RegisterStation s;
     s.withVendors({vendors_testing::vendor("ABC", "Abc Supplies"), vendors_testing::vendor("XYZ", "Xyz Ltd")});
