@@ -124,6 +124,7 @@ private:
     StepEnd askProfitCentre(const PromptStep& at);
     StepEnd askStartDate(const PromptStep& at);
     StepEnd askEndDate(const PromptStep& at);
+    vendors::VendorStep payeeStep(const char* takenLead) const;
     StepEnd askStartPayee(const PromptStep& at);
     StepEnd askStopPayee(const PromptStep& at);
     StepEnd askNumber(const PromptStep& at, bool start);
@@ -366,28 +367,30 @@ StepEnd ChequeRegister::askEndDate(const PromptStep& at) {
     return end;
 }
 
-StepEnd ChequeRegister::askStartPayee(const PromptStep& at) {
+// The payee steps: over the vendors, or in payroll mode over the employees.
+vendors::VendorStep ChequeRegister::payeeStep(const char* takenLead) const {
     vendors::VendorStep how;
-    how.beepOnRefusal = payroll_;
     if (payroll_) {
         how.payeeWord = "employee";
-        how.takenText = "Start with employee '";
+        how.takenText = std::string(takenLead) + " with employee '";
         how.emptyText = "The employee file is empty.";
     }
+    return how;
+}
+
+StepEnd ChequeRegister::askStartPayee(const PromptStep& at) {
+    vendors::VendorStep how = payeeStep("Start");
+    how.beepOnRefusal = payroll_;
     const StepEnd end = vendors::AskStartVendor(run_, payees(), at, range_, how);
     sel_.startPayee = range_.startCode;
     return end;
 }
 
+// The stop is not compared with the start: one below it selects nothing.
 StepEnd ChequeRegister::askStopPayee(const PromptStep& at) {
-    vendors::VendorStep how;
+    vendors::VendorStep how = payeeStep("Stop");
     how.beepOnRefusal = true;
     how.stopNotBelowStart = false;
-    if (payroll_) {
-        how.payeeWord = "employee";
-        how.takenText = "Stop with employee '";
-        how.emptyText = "The employee file is empty.";
-    }
     const StepEnd end = vendors::AskStopVendor(run_, payees(), at, range_, how);
     sel_.stopPayee = range_.stopCode;
     return end;
