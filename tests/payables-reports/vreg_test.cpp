@@ -199,9 +199,16 @@ TEST(ChequeRegisterPages, Cases) {
          AllDefaults,
          {entryLine("ABC", "Abc Supplies", 120.00, 0, 0, 120.00), entryLine("", "", 80.50, 0, 0, 80.50),
           chequeTotal("101", 200.50, 200.50, "* NOT PRINTED *"), "", grandTotal(200.50, 200.50)}},
-        {"the same printed",
+        {"the same once cheque printing marked it printed",
          [](RegisterStation& s) {
-             s.postCheque("ABC", "101", {{"1001", 120.00}, {"1002", 80.50}}, "950215", 14, 'N', 'Y');
+             s.postCheque("ABC", "101", {{"1001", 120.00}, {"1002", 80.50}});
+             std::vector<cheques::ChequeSortKey> taken(2);
+             for (int k = 0; k < 2; ++k) {
+                 taken[static_cast<size_t>(k)].period = 14;
+                 taken[static_cast<size_t>(k)].detailRecord = static_cast<int16_t>(2 + k);
+             }
+             ASSERT_EQ(cheques::MarkChequesPrinted(s.ws, 5, taken), 2);
+             s.ws.files.closeAll();
          },
          AllDefaults,
          {entryLine("ABC", "Abc Supplies", 120.00, 0, 0, 120.00), entryLine("", "", 80.50, 0, 0, 80.50),
