@@ -508,20 +508,10 @@ void TrialBalance::leave() { library::LeaveReportProgram(run_, {}, ws_.state.cou
 // =======================================================================================
 // Helpers
 
-int TrialBalance::keyLength() const {
-    const int n = ws_.state.accountNumberLength;
-    return n >= 3 && n <= ledger::AccountKeyWidth ? n : ledger::AccountKeyWidth;
-}
+int TrialBalance::keyLength() const { return AccountKeyLength(ws_.state); }
 
 library::KeySources TrialBalance::accountSources() const {
-    library::KeySources keys;
-    keys.keyLength = keyLength();
-    keys.fillerLength = ledger::AccountKeyWidth - keyLength();
-    keys.indexFile = IndexFile;
-    keys.list = &overflow_;
-    keys.indexHigh = indexCount_;
-    keys.listHigh = overflow_.count();
-    return keys;
+    return AccountKeySources(keyLength(), IndexFile, overflow_, indexCount_);
 }
 
 ledger::AccountRecord TrialBalance::readAccount(int record) {

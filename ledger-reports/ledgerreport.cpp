@@ -32,6 +32,22 @@ void clearBracket(library::Workstation& ws, const LookupBracket& b) {
 
 }  // namespace
 
+int AccountKeyLength(const library::SharedState& state) {
+    const int n = state.accountNumberLength;
+    return n >= 3 && n <= ledger::AccountKeyWidth ? n : ledger::AccountKeyWidth;
+}
+
+library::KeySources AccountKeySources(int keyLength, int indexFile, const library::OverflowList& list, int indexCount) {
+    library::KeySources keys;
+    keys.keyLength = keyLength;
+    keys.fillerLength = ledger::AccountKeyWidth - keyLength;
+    keys.indexFile = indexFile;
+    keys.list = &list;
+    keys.indexHigh = indexCount;
+    keys.listHigh = list.count();
+    return keys;
+}
+
 void WalkAccounts(library::Workstation& ws, const library::KeySources& keys, int accountFile,
                   const std::function<bool(const ledger::AccountRecord& account)>& visit) {
     library::KeyedFieldState walk;

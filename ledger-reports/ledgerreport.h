@@ -12,10 +12,16 @@
 #include "library/reports/reports.h"
 
 namespace library {
+struct SharedState;
 struct Workstation;
 }
 
 namespace ledger_reports {
+
+// Account keys have accountNumberLength digits; 6 when it is outside 3..6.
+int AccountKeyLength(const library::SharedState& state);
+// The index entries 1..indexCount and the whole list, by keys of keyLength digits.
+library::KeySources AccountKeySources(int keyLength, int indexFile, const library::OverflowList& list, int indexCount);
 
 // The accounts of the index (and of the list where the program reads the overflow) in key
 // order (SPLOWKEY), each record read once; `visit` returns false to end the walk.

@@ -78,8 +78,7 @@ public:
 
 private:
     StepEnd runStep(int step, const PromptStep& place);
-    StepEnd askStartAccount(const PromptStep& place);
-    StepEnd askStopAccount(const PromptStep& place);
+    StepEnd askAccount(const PromptStep& place, bool first, std::string& account);
     StepEnd askCode(const PromptStep& place, const library::OverflowList& list, int nameOffset, std::string& code,
                     const std::string& plural, const std::string& oneText);
     StepEnd askKind(const PromptStep& place);
@@ -92,22 +91,10 @@ private:
     void printTotals();
 
     std::string ledgerWord() const { return nominal_ ? "nominal ledger" : "general ledger"; }
-    int keyLength() const {
-        const int n = ws_.state.accountNumberLength;
-        return n >= 3 && n <= ledger::AccountKeyWidth ? n : ledger::AccountKeyWidth;
-    }
+    int keyLength() const { return AccountKeyLength(ws_.state); }
     // The index only: the overflow file is not read, so an account added since the last
     // merge is not on the worksheet.
-    library::KeySources accountSources() const {
-        library::KeySources keys;
-        keys.keyLength = keyLength();
-        keys.fillerLength = ledger::AccountKeyWidth - keyLength();
-        keys.indexFile = IndexFile;
-        keys.list = &noOverflow_;
-        keys.indexHigh = indexCount_;
-        keys.listHigh = 0;
-        return keys;
-    }
+    library::KeySources accountSources() const { return AccountKeySources(keyLength(), IndexFile, noOverflow_, indexCount_); }
     AccountLookup accountLookup() {
         return {IndexFile, AccountFile, keyLength(), &noOverflow_, indexCount_, {20, 25, 30}, "LSHT"};
     }
@@ -166,8 +153,8 @@ void Worksheet::startUp() {
 
 StepEnd Worksheet::runStep(int step, const PromptStep& place) {
     switch (step) {
-        case 1: return askStartAccount(place);
-        case 2: return askStopAccount(place);
+        case 1: return askAccount(place, true, fromAccount_);
+        case 2: return askAccount(place, false, toAccount_);
         case 3: return askCode(place, divisions_, DivisionNameOffset, division_, "divisions", "Print report for division '");
         case 4: {
             const library::OverflowList centres = ProfitCentreRecordList(ws_.state, division_, division_ == library::AllCodes);
@@ -183,41 +170,30 @@ StepEnd Worksheet::runStep(int step, const PromptStep& place) {
     }
 }
 
-StepEnd Worksheet::askStartAccount(const PromptStep& place) {
-    PromptStep step = place;
-    step.help = "Clear any entry, press <enter> " "for the first account on file.";
-    library::KeyedFieldState start;
-    start.key = fromAccount_;
-    return AskAccountStep(run_, step, accountLookup(), start, [&](const library::KeyedFieldState& state) {
-        library::KeyedFieldState at = state;
-        if (library::IsBlank(state.key)) {
-            at = library::KeyedFieldState{};
-            library::SPLOWKEY(ws_, accountSources(), at);
-        }
-        if (at.pointer <= 0) return StepAnswer::Refuse();
-        fromAccount_ = PadToWidth(at.key, ledger::AccountKeyWidth);
-        return StepAnswer::Accept("Start with " + ledgerWord() + " account '" + description(at.pointer) + "'.");
-    });
-}
-
+// The start (first) or stop account; blank takes the first or the last entry of the index.
 // The stop account is taken as given, even before the start account.
-StepEnd Worksheet::askStopAccount(const PromptStep& place) {
+StepEnd Worksheet::askAccount(const PromptStep& place, bool first, std::string& account) {
     PromptStep step = place;
-    step.help = "Clear any entry, press <enter> " "for the last account on file.";
+    step.help = std::string("Clear any entry, press <enter> ") + (first ? "for the first account on file." : "for the last account on file.");
     library::KeyedFieldState start;
-    start.key = toAccount_;
+    start.key = account;
     return AskAccountStep(run_, step, accountLookup(), start, [&](const library::KeyedFieldState& state) {
         library::KeyedFieldState at = state;
         if (library::IsBlank(state.key)) {
             const library::KeySources keys = accountSources();
             at = library::KeyedFieldState{};
-            at.indexPosition = static_cast<float>(keys.indexHigh + 1);
-            at.listPosition = 1;
-            library::SPHIGKEY(ws_, keys, at);
+            if (first) {
+                library::SPLOWKEY(ws_, keys, at);
+            } else {
+                at.indexPosition = static_cast<float>(keys.indexHigh + 1);
+                at.listPosition = 1;
+                library::SPHIGKEY(ws_, keys, at);
+            }
         }
         if (at.pointer <= 0) return StepAnswer::Refuse();
-        toAccount_ = PadToWidth(at.key, ledger::AccountKeyWidth);
-        return StepAnswer::Accept("Stop with " + ledgerWord() + " account '" + description(at.pointer) + "'.");
+        account = PadToWidth(at.key, ledger::AccountKeyWidth);
+        return StepAnswer::Accept(std::string(first ? "Start" : "Stop") + " with " + ledgerWord() + " account '" +
+                                  description(at.pointer) + "'.");
     });
 }
 

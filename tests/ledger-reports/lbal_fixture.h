@@ -232,4 +232,14 @@ struct LbalStation : testsupport::TestStation {
     std::function<void(size_t consumed)> watch;
 };
 
+// Keeps the step rows (5..78 of rows 1..25) each time "Are the above correct" stands on row 23.
+inline void RecordConfirmations(LbalStation& s, std::vector<std::vector<std::string>>& into) {
+    s.watch = [&s, &into](size_t) {
+        if (s.row(23).find("Are the above correct") == std::string::npos) return;
+        std::vector<std::string> rows(26);
+        for (int r = 1; r <= 25; ++r) rows[static_cast<size_t>(r)] = s.stepRow(r);
+        into.push_back(rows);
+    };
+}
+
 }  // namespace lbal_testing

@@ -77,14 +77,7 @@ struct LbalTest : ::testing::Test {
     void allDefaultsFromStep3() { s.keyboard.enter().enter().enter().enter().enter(); }
 
     std::vector<std::vector<std::string>> confirmations;   // screens at each confirmation
-    void recordConfirmations() {
-        s.watch = [this](size_t) {
-            if (s.row(23).find("Are the above correct") == std::string::npos) return;
-            std::vector<std::string> rows(26);
-            for (int r = 1; r <= 25; ++r) rows[static_cast<size_t>(r)] = s.stepRow(r);
-            confirmations.push_back(rows);
-        };
-    }
+    void recordConfirmations() { RecordConfirmations(s, confirmations); }
 };
 
 Lines heading(int page, bool summary, const std::string& title, const std::string& dates) {

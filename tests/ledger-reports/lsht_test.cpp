@@ -224,12 +224,7 @@ struct LshtSteps : ::testing::Test {
 
     void SetUp() override {
         worksheetLedger(s);
-        s.watch = [this](size_t) {
-            if (s.row(23).find("Are the above correct") == std::string::npos) return;
-            std::vector<std::string> rows(26);
-            for (int r = 1; r <= 25; ++r) rows[static_cast<size_t>(r)] = s.stepRow(r);
-            confirmations.push_back(rows);
-        };
+        RecordConfirmations(s, confirmations);
     }
 };
 
