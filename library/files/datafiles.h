@@ -98,6 +98,21 @@ public:
     // unlocks in its own order and then reopens.
     int64_t appendLocked(int number, int location = 0);
 
+    // Damaged files. Every count and pointer read from a file is checked against the file
+    // before it is used, so that a damaged header or link never makes a write land outside
+    // the data: a failed check is CommonErrorHandler::damaged (row 24, the program ends).
+    //
+    // The count n of bytes 1-2 of record 1, confirmed by the file: 0 <= n and records
+    // 2..n+1 all whole on file (an empty file counts 0).
+    int checkedCount(int number, int location = 0);
+    // A record pointer read from a file (`what` says which, for the message): one of the
+    // data records 2.. of the whole records the file holds.
+    void checkRecord(int number, int64_t record, const std::string& what, int location = 0);
+    [[noreturn]] void damaged(int number, const std::string& reason);
+
+    // Cuts the file to `records` records (in a write section: collected like a write).
+    void truncate(int number, int64_t records, int location = 0);
+
     // Closes and opens the number again on the same path, length and views; the buffer
     // keeps its bytes.
     void reopen(int number, int location = 0);
@@ -135,6 +150,7 @@ private:
         int recordLength = 0;
         int64_t recordsBefore = 0;                 // records on file when the section first wrote it
         int64_t records = 0;                       // records it holds with the collected writes
+        int64_t cutTo = -1;                        // cut to this many records first (-1: not cut)
         std::map<int64_t, std::string> writes;     // record number -> bytes
     };
     struct Undo {
@@ -143,6 +159,8 @@ private:
         bool had = false;          // the record had a collected write before this one
         std::string previous;
         int64_t previousRecords = 0;
+        int64_t previousCut = -1;
+        std::map<int64_t, std::string> cutAway;    // a cut: the collected writes it dropped
     };
 
     void openEntry(Entry& e, int location);
@@ -153,6 +171,7 @@ private:
     void writeRecord(Entry& e, int64_t recordNumber, std::string_view bytes, int location);
     int64_t fileBytes(Entry& e, int location);
     Collected* collectedFor(const std::string& path);
+    Collected& collect(Entry& e, int location);
 
     // WriteSection's steps.
     void beginSection(const std::string& name);

@@ -87,6 +87,18 @@ void CommonErrorHandler::paperOut() {
     }
 }
 
+void CommonErrorHandler::damaged(const std::string& hostPath, const std::string& reason) {
+    const size_t slash = hostPath.rfind('/');
+    const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+    const std::string message = "The file " + name + " is damaged: " + reason;
+    platform::Screen& screen = ws_.screen;
+    screen.beep();
+    screen.printAt(24, 1, RowBlanks);
+    screen.printAt(24, 1, message.substr(0, 79));
+    installed_ = false;
+    throw ProgramEnd{ProgramEnd::Kind::Fatal, "", platform::code::BadRecordNumber, message + "\n" + hostPath};
+}
+
 // Anything else ends the program where it stands. The file's name and the system's reason
 // go on the row below the report, so that a permission or a missing folder can be mended.
 void CommonErrorHandler::fatal(const platform::Failure& failure, int location) {
