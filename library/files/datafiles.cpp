@@ -274,6 +274,10 @@ void FileTable::lockRecords(int number, int64_t first, int64_t last, int locatio
 
 void FileTable::unlockRecords(int number, int64_t first, int64_t last, int location) {
     Entry& e = entry(number);
+    if (collectedFor(e.path)) {
+        e.recordUnlocksWaiting.emplace_back(first, last);
+        return;
+    }
     errors_.retry([&] { return e.file.unlockRecords(first, last); }, location);
     if (e.recordLocks > 0) --e.recordLocks;
 }
@@ -288,7 +292,9 @@ std::string FileTable::readHeader(Entry& e, int location) {
     return header;
 }
 
-int FileTable::readCount(int number, int location) {
+int FileTable::readCount(int number, int location) { return checkedCount(number, location); }
+
+int FileTable::uncheckedCount(int number, int location) {
     Entry& e = entry(number);
     const std::string header = readHeader(e, location);
     // An empty file counts as n = 0 (a blank header read past the end would not).
@@ -297,7 +303,7 @@ int FileTable::readCount(int number, int location) {
 
 int FileTable::checkedCount(int number, int location) {
     Entry& e = entry(number);
-    const int n = readCount(number, location);
+    const int n = uncheckedCount(number, location);
     const int64_t records = fileBytes(e, location) / e.recordLength;
     if (n < 0) damaged(number, "its count of records is " + std::to_string(n) + ".");
     if (records > 0 && int64_t{n} + 1 > records)
@@ -306,12 +312,18 @@ int FileTable::checkedCount(int number, int location) {
     return n;
 }
 
-void FileTable::checkRecord(int number, int64_t record, const std::string& what, int location) {
+void FileTable::checkRecord(int number, int64_t record, const std::string& what, int holder, int location) {
     Entry& e = entry(number);
     const int64_t records = fileBytes(e, location) / e.recordLength;
     if (record < 2 || record > records)
-        damaged(number, what + " " + std::to_string(record) + " lies outside its " +
-                            std::to_string(std::max<int64_t>(records - 1, 0)) + " records.");
+        damaged(holder ? holder : number, what + " " + std::to_string(record) + ", outside the " +
+                                              std::to_string(std::max<int64_t>(records - 1, 0)) + " records of " +
+                                              fileNameOf(e.path) + ".");
+}
+
+std::string fileNameOf(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
 void FileTable::damaged(int number, const std::string& reason) { errors_.damaged(entry(number).path, reason); }
@@ -414,6 +426,11 @@ void FileTable::commitSection(int location) {
     undo_.clear();
     // What the program asked for while the writes waited, in the order of the numbers.
     for (auto& [number, e] : entries_) {
+        for (auto [first, last] : e->recordUnlocksWaiting) {
+            errors_.retry([&] { return e->file.unlockRecords(first, last); }, location);
+            if (e->recordLocks > 0) --e->recordLocks;
+        }
+        e->recordUnlocksWaiting.clear();
         if (e->unlockWaiting) {
             e->unlockWaiting = false;
             errors_.retry([&] { return e->file.unlockWhole(); }, location);
@@ -455,6 +472,11 @@ void FileTable::endSection() {
     collectedOrder_.clear();
     undo_.clear();
     for (auto& [number, e] : entries_) {
+        for (auto [first, last] : e->recordUnlocksWaiting) {
+            e->file.unlockRecords(first, last);
+            if (e->recordLocks > 0) --e->recordLocks;
+        }
+        e->recordUnlocksWaiting.clear();
         if (e->unlockWaiting) e->file.unlockWhole();
         if (e->reopenWaiting) {
             e->file.close();

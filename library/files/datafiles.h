@@ -83,8 +83,9 @@ public:
     void unlockRecords(int number, int64_t first, int64_t last, int location = 0);
     int64_t lengthBytes(int number, int location = 0);   // LOF
 
-    // Count header: n from bytes 1-2 of record 1 (0 for an empty file). Neither count call
-    // touches the number's buffer, so a record being built there survives them.
+    // Count header: n from bytes 1-2 of record 1 (0 for an empty file), checked against the
+    // file (checkedCount: a damaged count ends the program). Neither count call touches the
+    // number's buffer, so a record being built there survives them.
     int readCount(int number, int location = 0);
     // Re-reads record 1 and replaces only its bytes 1-2 by n; the rest stays as it was.
     void writeCount(int number, int count, int location = 0);
@@ -105,9 +106,12 @@ public:
     // The count n of bytes 1-2 of record 1, confirmed by the file: 0 <= n and records
     // 2..n+1 all whole on file (an empty file counts 0).
     int checkedCount(int number, int location = 0);
-    // A record pointer read from a file (`what` says which, for the message): one of the
-    // data records 2.. of the whole records the file holds.
-    void checkRecord(int number, int64_t record, const std::string& what, int location = 0);
+    // The count as it stands, for a caller that judges it itself.
+    int uncheckedCount(int number, int location = 0);
+    // A record pointer into file `number`, read from file `holder` (the damaged one when it
+    // fails; `number` itself when 0): one of the data records 2.. of the whole records the
+    // file holds. `what` names the pointer in the message.
+    void checkRecord(int number, int64_t record, const std::string& what, int holder = 0, int location = 0);
     [[noreturn]] void damaged(int number, const std::string& reason);
 
     // Cuts the file to `records` records (in a write section: collected like a write).
@@ -143,6 +147,7 @@ private:
         // Asked for while the file had writes waiting in a section; done once it ends.
         bool unlockWaiting = false;
         bool reopenWaiting = false;
+        std::vector<std::pair<int64_t, int64_t>> recordUnlocksWaiting;
     };
     // The writes a section collected for one file, and what each replaced (to take back the
     // writes of an inner section that ends without its commit).
@@ -229,6 +234,9 @@ private:
     bool outermost_ = false;
     bool committed_ = false;
 };
+
+// The file name of a host path ("GLBKET24.RND"), as messages name a file.
+std::string fileNameOf(const std::string& hostPath);
 
 // Removes a file whose name may be open elsewhere; refused (error handler) while another
 // workstation holds it open. A missing file is no error.

@@ -1,6 +1,7 @@
 #include "library/files/errorhandler.h"
 
 #include "library/editors/messages.h"
+#include "library/files/datafiles.h"
 #include "library/printing/printing.h"
 #include "library/core/prelude.h"
 #include "library/program/programend.h"
@@ -88,9 +89,7 @@ void CommonErrorHandler::paperOut() {
 }
 
 void CommonErrorHandler::damaged(const std::string& hostPath, const std::string& reason) {
-    const size_t slash = hostPath.rfind('/');
-    const std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-    const std::string message = "The file " + name + " is damaged: " + reason;
+    const std::string message = "The file " + fileNameOf(hostPath) + " is damaged: " + reason;
     platform::Screen& screen = ws_.screen;
     screen.beep();
     screen.printAt(24, 1, RowBlanks);
