@@ -137,12 +137,11 @@ void LedgerUtilities::ConsolidateJournals() {
         // The period's details in one read; record r is element r - 2.
         const std::string headerRecord = headerOf(UtilitiesDetailFile);
         const DetailFileHeader header = DetailFileHeader::unpack(headerRecord);
-        const int64_t detailBytes = ws_.files.lengthBytes(UtilitiesDetailFile);
-        const int detailsOnFile = static_cast<int>(detailBytes / DetailRecordLength) - 1;
-        const int count = std::max(0, std::min<int>(header.recordCount, detailsOnFile));
+        // The count confirmed by the file (a damaged one ends the job before its swaps).
+        const int count = ws_.files.readCount(UtilitiesDetailFile);
         const std::vector<std::string> details = readRecords(UtilitiesDetailFile, 2, count);
-        // The cell that last passed each record: a chain that comes back to one of its own
-        // records is cut there instead of running for ever.
+        // The cell whose chain passed each record: a chain that comes back to a record, its
+        // own or another cell's, is damage, and so is a link outside the details.
         std::vector<int> seenBy(static_cast<size_t>(count) + 2, -1);
 
         int written = 0;
@@ -156,9 +155,18 @@ void LedgerUtilities::ConsolidateJournals() {
             text(12, 46, before.balanceKey.substr(8, 2));
 
             std::vector<double> amounts;
-            for (int at = cell.firstDetail; at >= 2 && at <= count + 1 && seenBy[static_cast<size_t>(at)] != static_cast<int>(v);) {
+            const std::string chain = "the chain of " + library::TrimRight(before.balanceKey);
+            for (int at = cell.firstDetail; at != 0;) {
+                if (at < 2 || at > count + 1)
+                    ws_.files.damaged(UtilitiesDetailFile, chain + " reaches detail " + std::to_string(at) +
+                                                               ", outside its " + std::to_string(count) + " details.");
+                if (seenBy[static_cast<size_t>(at)] >= 0)
+                    ws_.files.damaged(UtilitiesDetailFile, chain + " comes back to detail " + std::to_string(at) + ".");
                 seenBy[static_cast<size_t>(at)] = static_cast<int>(v);
                 const DetailRecord detail = DetailRecord::unpack(details[static_cast<size_t>(at - 2)]);
+                if (detail.balanceKey != before.balanceKey)
+                    ws_.files.damaged(UtilitiesDetailFile, chain + " reaches detail " + std::to_string(at) +
+                                                               " of another account.");
                 amounts.push_back(detail.amount);
                 at = detail.nextDetail;
             }
