@@ -62,12 +62,6 @@ void Post(const std::string& folder, const Posting& posting) {
     s.ws.files.closeAll();
 }
 
-bool journalLeft(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".WJN") return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(PostingKilled, AtEveryWriteTheLedgerIsBeforeOrAfterTheEntry) {
@@ -91,7 +85,7 @@ TEST(PostingKilled, AtEveryWriteTheLedgerIsBeforeOrAfterTheEntry) {
             ++kills;
             // The next program's first open of the folder.
             ASSERT_FALSE(platform::completePendingReplacements(folder.path()));
-            EXPECT_FALSE(journalLeft(folder.path()));
+            EXPECT_FALSE(testsupport::journalLeft(folder.path()));
             const auto now = Snapshot(folder.path());
             EXPECT_TRUE(now == before || now == after);
             if (now == after) ++wholes;

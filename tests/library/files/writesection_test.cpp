@@ -25,12 +25,6 @@ std::string record(const std::string& text, int length = 8) {
 // A keyed file of three records: count 2 and two entries.
 std::string keyedFile() { return PackInt16(2) + std::string(6, ' ') + record("AAAAAA") + record("BBBBBB"); }
 
-bool journalLeft(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".WJN") return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(WriteSection, CollectsUntilCommitAndReadsItsOwnWrites) {
@@ -58,7 +52,7 @@ TEST(WriteSection, CollectsUntilCommitAndReadsItsOwnWrites) {
         EXPECT_FALSE(s.ws.files.anyLockHeld());
     }
     EXPECT_EQ(readFile(path), PackInt16(3) + std::string(6, ' ') + record("ZZZZZZ") + record("BBBBBB") + record("CCCCCC"));
-    EXPECT_FALSE(journalLeft(s.folder.path()));
+    EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
 }
 
 TEST(WriteSection, WithoutCommitNothingIsWrittenAndTheLocksGo) {
@@ -77,7 +71,7 @@ TEST(WriteSection, WithoutCommitNothingIsWrittenAndTheLocksGo) {
     EXPECT_FALSE(s.ws.files.anyLockHeld());
     EXPECT_EQ(readFile(path), keyedFile());
     EXPECT_EQ(s.ws.files.readCount(3), 2);
-    EXPECT_FALSE(journalLeft(s.folder.path()));
+    EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
 }
 
 TEST(WriteSection, NestedSectionsApplyAtTheOutermostCommit) {
