@@ -808,7 +808,7 @@ void ChartOfAccounts::writeAccount(int record, const AccountRecord& account) {
 }
 
 BalanceRecord ChartOfAccounts::readBalance(int record) {
-    ws_.files.checkRecord(ChartBalanceFile, record, "a link of " + TrimRight(account_) + " points at balance record",
+    ws_.files.checkRecord(ChartBalanceFile, record, "link of " + TrimRight(account_) + " at record",
                           ChartAccountFile);
     ws_.files.get(ChartBalanceFile, record);
     return BalanceRecord::unpack(ws_.files.buffer(ChartBalanceFile).whole());
@@ -863,7 +863,7 @@ Found ChartOfAccounts::searchOverflow() {
 
 // An entry found must point at an account record on file, never past it.
 void ChartOfAccounts::checkAccountPointer(int file, int pointer) {
-    ws_.files.checkRecord(ChartAccountFile, pointer, "the entry of " + TrimRight(account_) + " points at record", file);
+    ws_.files.checkRecord(ChartAccountFile, pointer, TrimRight(account_) + " points at record", file);
 }
 
 Found ChartOfAccounts::findUnderLocks() {

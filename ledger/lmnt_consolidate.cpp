@@ -155,18 +155,17 @@ void LedgerUtilities::ConsolidateJournals() {
             text(12, 46, before.balanceKey.substr(8, 2));
 
             std::vector<double> amounts;
-            const std::string chain = "the chain of " + library::TrimRight(before.balanceKey);
+            const std::string chain = "chain of " + library::TrimRight(before.balanceKey) + ": ";
             for (int at = cell.firstDetail; at != 0;) {
                 if (at < 2 || at > count + 1)
-                    ws_.files.damaged(UtilitiesDetailFile, chain + " reaches detail " + std::to_string(at) +
-                                                               ", outside its " + std::to_string(count) + " details.");
+                    ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(at) + " outside 2-" +
+                                                               std::to_string(count + 1) + ".");
                 if (seenBy[static_cast<size_t>(at)] >= 0)
-                    ws_.files.damaged(UtilitiesDetailFile, chain + " comes back to detail " + std::to_string(at) + ".");
+                    ws_.files.damaged(UtilitiesDetailFile, chain + "comes back to detail " + std::to_string(at) + ".");
                 seenBy[static_cast<size_t>(at)] = static_cast<int>(v);
                 const DetailRecord detail = DetailRecord::unpack(details[static_cast<size_t>(at - 2)]);
                 if (detail.balanceKey != before.balanceKey)
-                    ws_.files.damaged(UtilitiesDetailFile, chain + " reaches detail " + std::to_string(at) +
-                                                               " of another account.");
+                    ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(at) + " is not its own.");
                 amounts.push_back(detail.amount);
                 at = detail.nextDetail;
             }

@@ -369,17 +369,14 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
         // The cell's ends must be details of this cell on file: a damaged pointer would link
         // the entry into another account's chain or past the file. Within the section, the
         // damage ends the program before anything of the entry is written.
-        const std::string cellName = "the cell of " + TrimRight(detail.balanceKey) + " in period " + PeriodSuffix(period_);
+        const std::string cellName = "cell " + TrimRight(detail.balanceKey) + "/" + PeriodSuffix(period_) + ": detail ";
         for (int end : {int{c.firstDetail}, int{c.lastDetail}}) {
             if (end < 2 || end > count + 1)
-                ws_.files.damaged(variant_.files.balanceFile,
-                                  cellName + " points at detail " + std::to_string(end) + ", outside the " +
-                                      std::to_string(count) + " details of " +
-                                      library::fileNameOf(ws_.files.path(detailFile)) + ".");
+                ws_.files.damaged(variant_.files.balanceFile, cellName + std::to_string(end) + ", outside 2-" +
+                                                                  std::to_string(count + 1) + ".");
             ws_.files.get(detailFile, end);
             if (DetailRecord::unpack(ws_.files.buffer(detailFile).whole()).balanceKey != detail.balanceKey)
-                ws_.files.damaged(variant_.files.balanceFile, cellName + " points at detail " + std::to_string(end) +
-                                                                  ", which belongs to another account.");
+                ws_.files.damaged(variant_.files.balanceFile, cellName + std::to_string(end) + " is not its own.");
         }
         // Only the link field of the previous last detail changes.
         ws_.files.get(detailFile, c.lastDetail);

@@ -60,7 +60,7 @@ void setMasterLiveCount(Workstation& ws, const MergeSettings& s, int liveCount) 
 // A live entry's record pointer must name a record of the master file.
 void checkPointer(Workstation& ws, const MergeSettings& s, int file, const std::string& entry) {
     ws.files.checkRecord(s.masterFile, IndexEntry::unpack(entry).recordPointer,
-                         "the entry of " + library::TrimRight(entryKeyOf(entry)) + " points at record", file);
+                         library::TrimRight(entryKeyOf(entry)) + " points at record", file);
 }
 
 // Pass 1: compacting the index. Returns the number of live entries kept.
@@ -182,8 +182,7 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
 
     const int newCount = indexCount + liveOverflow;
     if (newCount > library::FileTable::MaxCount)
-        ws.files.damaged(s.indexFile, "with the overflow it would hold " + std::to_string(newCount) +
-                                          " entries, more than a count can hold.");
+        ws.files.damaged(s.indexFile, "merged with the overflow it would count " + std::to_string(newCount) + ".");
 
     showPass(ws, s, 4);
     mergeFromBack(ws, s, mergeList, indexCount);

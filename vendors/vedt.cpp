@@ -347,7 +347,7 @@ void VendorUpdate::findVendor() {
 // vendor read from blanks and written where no record is.
 void VendorUpdate::checkVendorPointer(int file) {
     ws_.files.checkRecord(VendorFileNumber, vendorRecord_,
-                          "the entry of " + library::TrimRight(code_) + " points at record", file);
+                          library::TrimRight(code_) + " points at record", file);
 }
 
 void VendorUpdate::offerFoundVendor() {

@@ -305,10 +305,9 @@ int FileTable::checkedCount(int number, int location) {
     Entry& e = entry(number);
     const int n = uncheckedCount(number, location);
     const int64_t records = fileBytes(e, location) / e.recordLength;
-    if (n < 0) damaged(number, "its count of records is " + std::to_string(n) + ".");
+    if (n < 0) damaged(number, "count " + std::to_string(n) + " is negative.");
     if (records > 0 && int64_t{n} + 1 > records)
-        damaged(number, "its count of " + std::to_string(n) + " records runs past the " +
-                            std::to_string(records - 1) + " on file.");
+        damaged(number, "count " + std::to_string(n) + " but " + std::to_string(records - 1) + " records on file.");
     return n;
 }
 
@@ -316,9 +315,8 @@ void FileTable::checkRecord(int number, int64_t record, const std::string& what,
     Entry& e = entry(number);
     const int64_t records = fileBytes(e, location) / e.recordLength;
     if (record < 2 || record > records)
-        damaged(holder ? holder : number, what + " " + std::to_string(record) + ", outside the " +
-                                              std::to_string(std::max<int64_t>(records - 1, 0)) + " records of " +
-                                              fileNameOf(e.path) + ".");
+        damaged(holder ? holder : number, what + " " + std::to_string(record) + ", outside 2-" +
+                                              std::to_string(std::max<int64_t>(records, 1)) + ".");
 }
 
 std::string fileNameOf(const std::string& hostPath) {

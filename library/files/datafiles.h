@@ -110,7 +110,8 @@ public:
     int uncheckedCount(int number, int location = 0);
     // A record pointer into file `number`, read from file `holder` (the damaged one when it
     // fails; `number` itself when 0): one of the data records 2.. of the whole records the
-    // file holds. `what` names the pointer in the message.
+    // file holds. `what` names the pointer in the message, which must fit row 24:
+    // "<what> <record>, outside 2-<last>.".
     void checkRecord(int number, int64_t record, const std::string& what, int holder = 0, int location = 0);
     [[noreturn]] void damaged(int number, const std::string& reason);
 
