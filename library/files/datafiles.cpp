@@ -282,6 +282,20 @@ void FileTable::unlockRecords(int number, int64_t first, int64_t last, int locat
     if (e.recordLocks > 0) --e.recordLocks;
 }
 
+void FileTable::getBlock(int number, int64_t first, int64_t count, char* dest, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.getBlock(first, count, dest); }, location);
+    const Collected* c = collectedFor(e.path);
+    if (!c || count <= 0) return;
+    const size_t length = static_cast<size_t>(e.recordLength);
+    if (c->cutTo >= 0 && first + count - 1 > c->cutTo) {
+        const int64_t from = std::max(first, c->cutTo + 1);
+        std::fill(dest + (from - first) * static_cast<int64_t>(length), dest + count * static_cast<int64_t>(length), ' ');
+    }
+    for (auto it = c->writes.lower_bound(first); it != c->writes.end() && it->first < first + count; ++it)
+        std::copy(it->second.begin(), it->second.end(), dest + (it->first - first) * static_cast<int64_t>(length));
+}
+
 int64_t FileTable::lengthBytes(int number, int location) { return fileBytes(entry(number), location); }
 
 // Record 1 as it is on file, without touching the number's buffer; "" for an empty file.

@@ -115,6 +115,10 @@ public:
     void checkRecord(int number, int64_t record, const std::string& what, int holder = 0, int location = 0);
     [[noreturn]] void damaged(int number, const std::string& reason);
 
+    // Records first .. first + count - 1 into dest in one sequential read (RecordFile::getBlock),
+    // with the writes of an open section laid over them.
+    void getBlock(int number, int64_t first, int64_t count, char* dest, int location = 0);
+
     // Cuts the file to `records` records (in a write section: collected like a write).
     void truncate(int number, int64_t records, int location = 0);
 

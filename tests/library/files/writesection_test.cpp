@@ -132,3 +132,21 @@ TEST(WriteSection, AFileClosedInTheSectionIsWrittenAtTheCommit) {
     EXPECT_EQ(UnpackInt16(readFile(first)), 1);
     EXPECT_EQ(UnpackInt16(readFile(second)), 0);
 }
+
+// A block read inside the section sees the collected writes, and a cut, like single reads.
+TEST(WriteSection, BlockReadsSeeTheCollectedWritesAndCuts) {
+    Station s;
+    const std::string path = s.file("APINDEX.RND");
+    writeFile(path, keyedFile() + record("CCCCCC"));
+    s.ws.files.open(2, path, 8, {6, 2});
+    WriteSection section(s.ws.files, "VEDT");
+    s.ws.files.buffer(2).setWhole("XXXXXX");
+    s.ws.files.put(2, 2);
+    s.ws.files.truncate(2, 3);
+    std::string block(3 * 8, '?');
+    s.ws.files.getBlock(2, 2, 3, block.data());
+    EXPECT_EQ(block, record("XXXXXX") + record("BBBBBB") + record(""));
+    EXPECT_EQ(s.ws.files.lengthBytes(2), 3 * 8);
+    section.commit();
+    EXPECT_EQ(readFile(path), PackInt16(2) + std::string(6, ' ') + record("XXXXXX") + record("BBBBBB"));
+}
