@@ -17,12 +17,6 @@ using namespace ledger_testing;
 
 namespace {
 
-const std::vector<TestAccount>& Accounts() {
-    static const std::vector<TestAccount> accounts = {
-        {"1000", 'B', {1, 2}}, {"2000", 'B', {1}}, {"4000", 'I', {1, 2}}, {"5000", 'I', {2, 3}}};
-    return accounts;
-}
-
 struct Posting {
     const char* name;
     std::function<JournalEntry()> entry;
@@ -46,7 +40,7 @@ const std::vector<Posting>& Postings() {
 void Prepare(const std::string& folder) {
     platform::FakeClock clock;
     Station s(folder, clock);
-    BuildLedger(s.ws, Accounts());
+    BuildLedger(s.ws, {{"1000", 'B', {1}}, {"2000", 'B', {1}}});
     JournalEntry first = Entry(13, "950120",
                                {Line("1000", "01", "01", 7, 'D'), Line("2000", "01", "01", 7, 'C')},
                                "R", 13);

@@ -9,8 +9,7 @@
 #include <set>
 
 #include "lcht_fixture.h"
-#include "platform/replacejob.h"
-#include "support/processes.h"
+#include "support/killtests.h"
 
 using namespace lcht_testing;
 using library::IndexEntry;
@@ -48,22 +47,12 @@ TEST(LchtKilled, AddWithItsMergeAtEveryWriteIsBeforeBetweenOrAfter) {
     const auto after = testsupport::folderSnapshot(finished.folder.path());
     ASSERT_NE(before, after);
 
-    std::set<std::map<std::string, std::string>> seen;
     int kills = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE("killed before write " + std::to_string(n));
-        ChartStation s(1);
-        setUp(s);
-        if (!testsupport::runKilledAtWrite(n, [&] { s.run(); })) break;
-        ++kills;
-        ASSERT_FALSE(platform::completePendingReplacements(s.folder.path()));
-        EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
-        const auto now = testsupport::folderSnapshot(s.folder.path());
-        seen.insert(now);
+    const auto seen = testsupport::killAtEveryWrite<ChartStation>(setUp, [](ChartStation& s, const testsupport::FolderFiles&) {
         for (const auto& [account, times] : indexedTimes(s)) EXPECT_EQ(times, 1) << account;
         const ledger_testing::Audit audit = ledger_testing::AuditLedger(s.folder.path());
         EXPECT_TRUE(audit.sound()) << audit.report();
-    }
+    }, kills);
     EXPECT_GT(kills, 3);
     EXPECT_TRUE(seen.count(before));
     EXPECT_TRUE(seen.count(after));

@@ -8,8 +8,7 @@
 #include <set>
 
 #include "library/core/bytes.h"
-#include "platform/replacejob.h"
-#include "support/processes.h"
+#include "support/killtests.h"
 #include "vendors_fixture.h"
 
 using namespace vendors_testing;
@@ -59,21 +58,11 @@ TEST(VedtKilled, AddThenMergeAtEveryWriteIsBeforeBetweenOrAfter) {
     const auto after = testsupport::folderSnapshot(finished.folder.path());
     ASSERT_NE(before, after);
 
-    std::set<std::map<std::string, std::string>> seen;
     int kills = 0;
-    for (int n = 1;; ++n) {
-        SCOPED_TRACE("killed before write " + std::to_string(n));
-        VendorStation s;
-        setUp(s);
-        if (!testsupport::runKilledAtWrite(n, [&] { s.run(); })) break;
-        ++kills;
-        ASSERT_FALSE(platform::completePendingReplacements(s.folder.path()));
-        EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
-        const auto now = testsupport::folderSnapshot(s.folder.path());
-        seen.insert(now);
+    const auto seen = testsupport::killAtEveryWrite<VendorStation>(setUp, [&](VendorStation&, const testsupport::FolderFiles& now) {
         for (const auto& [code, times] : indexedTimes(now)) EXPECT_EQ(times, 1) << code;
         EXPECT_EQ(indexedTimes(now).count("BKIL01"), now == before ? 0u : 1u);
-    }
+    }, kills);
     EXPECT_GT(kills, 3);
     // Only three states ever: untouched, added (in the overflow), merged.
     EXPECT_TRUE(seen.count(before));
