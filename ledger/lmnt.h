@@ -94,7 +94,7 @@ DetailFileHeader ConsolidatedHeader(const DetailFileHeader& old, int count, cons
 double ChainSum(const std::vector<double>& amounts);
 
 // "yymmdd" with its day set to "01", or to the last day of its month (February 29 in a
-// leap year of the 1900s).
+// leap year, IsLeapYear).
 std::string FirstDayOfMonth(const std::string& date);
 std::string LastDayOfMonth(const std::string& date);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/accountfile.h"
+#include "ledger/detailchain.h"
 #include "ledger/lmnt_program.h"
 #include "library/files/datafiles.h"
 #include "library/editors/dates.h"
@@ -155,20 +156,28 @@ void LedgerUtilities::ConsolidateJournals() {
             text(12, 46, before.balanceKey.substr(8, 2));
 
             std::vector<double> amounts;
+            // Damage ends the job before its swaps: a link outside the details, a chain that
+            // comes back to a detail (its own or another cell's), a detail of another account.
             const std::string chain = "chain of " + library::TrimRight(before.balanceKey) + ": ";
-            for (int at = cell.firstDetail; at != 0;) {
-                if (at < 2 || at > count + 1)
+            auto checkLink = [&](int at) {
+                if (at != 0 && (at < 2 || at > count + 1))
                     ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(at) + " outside 2-" +
                                                                std::to_string(count + 1) + ".");
-                if (seenBy[static_cast<size_t>(at)] >= 0)
-                    ws_.files.damaged(UtilitiesDetailFile, chain + "comes back to detail " + std::to_string(at) + ".");
-                seenBy[static_cast<size_t>(at)] = static_cast<int>(v);
-                const DetailRecord detail = DetailRecord::unpack(details[static_cast<size_t>(at - 2)]);
-                if (detail.balanceKey != before.balanceKey)
-                    ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(at) + " is not its own.");
-                amounts.push_back(detail.amount);
-                at = detail.nextDetail;
-            }
+            };
+            checkLink(cell.firstDetail);
+            WalkDetailChain(
+                cell.firstDetail, count, [&](int at) { return details[static_cast<size_t>(at - 2)]; },
+                [&](const ChainedDetail& d) {
+                    int& seen = seenBy[static_cast<size_t>(d.record)];
+                    if (seen >= 0)
+                        ws_.files.damaged(UtilitiesDetailFile, chain + "comes back to detail " + std::to_string(d.record) + ".");
+                    if (d.detail.balanceKey != before.balanceKey)
+                        ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(d.record) + " is not its own.");
+                    seen = static_cast<int>(v);
+                    amounts.push_back(d.detail.amount);
+                    checkLink(d.detail.nextDetail);
+                    return true;
+                });
             const double sum = ChainSum(amounts);
             PeriodCell& after = changed.at(record).cells[static_cast<size_t>(p)];
             if (sum != 0) {

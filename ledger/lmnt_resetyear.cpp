@@ -59,7 +59,7 @@ void ApplyResetOptions(BalanceRecord& record, const ResetOptions& options) {
 std::string ResetPrompt(int option, const std::array<std::string, 4>& yearCodes) {
     if (option == 1) return "Would you like to reset balance carry forward";
     const std::string& code = yearCodes[static_cast<size_t>(ResetOptions::yearOf(option))];
-    return "Would you like to reset 19" + library::PadToWidth(code, 2) +
+    return "Would you like to reset " + library::FullYearText(library::PadToWidth(code, 2)) +
            (ResetOptions::isBalanceOption(option) ? " balance" : " budget");
 }
 
@@ -67,8 +67,8 @@ std::string ResetAnswerLine(int option, bool chosen, const std::array<std::strin
     const std::string will = chosen ? "Will remove " : "Will not remove ";
     if (option == 1) return will + "carry forward balances.";
     const std::string& code = yearCodes[static_cast<size_t>(ResetOptions::yearOf(option))];
-    return will + (ResetOptions::isBalanceOption(option) ? "balances for 19" : "budgets for 19") +
-           library::PadToWidth(code, 2) + ".";
+    return will + (ResetOptions::isBalanceOption(option) ? "balances for " : "budgets for ") +
+           library::FullYearText(library::PadToWidth(code, 2)) + ".";
 }
 
 // =======================================================================================

@@ -5,6 +5,7 @@
 
 #include "library/core/bytes.h"
 #include "library/files/datafiles.h"
+#include "library/editors/dates.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
 
@@ -461,10 +462,8 @@ std::string asTwoDigits(int value) { return PeriodSuffix(value); }
 }  // namespace
 
 int DaysInMonth(int year, int month) {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 31;
-    if (month == 2 && library::IsLeapYear(year)) return 29;
-    return lengths[month - 1];
+    return library::DaysInMonth(year, month);
 }
 
 std::string RepetitionDate(const std::string& periodEnd, int enteredDay) {

@@ -239,7 +239,7 @@ struct PeriodCalendar {
     bool setUp(int period) const;            // its year is set up
 };
 
-// Days of a month of a 19yy year: February 29 only in a leap year.
+// Days of a month of a two-digit year (library::DaysInMonth); 31 for a month outside 1..12.
 int DaysInMonth(int year, int month);
 // The date of a repetition posted in the period ending `periodEnd`: that end's year and
 // month with the entered day, or the month's last day when the entered day is larger; the

@@ -1,7 +1,7 @@
 #pragma once
-// The suite's working calendar. The programs keep dates as "yymmdd" texts of the years
-// 19yy, so today's date is mapped onto that calendar by keeping the last two digits of
-// the year with the month and the day ("2026-01-15" becomes "260115"). A demo or new
+// The suite's working calendar. The programs keep dates as "yymmdd" texts, so today's date
+// is mapped onto that calendar by keeping the last two digits of the year with the month
+// and the day ("2026-01-15" becomes "260115"). A demo or new
 // company gets three fiscal years of twelve month-end periods around that date.
 #include <string>
 
@@ -10,7 +10,7 @@
 namespace suite {
 
 // The mm-dd-yyyy date of the clock as a "yymmdd" working date. A 29 February that the
-// 19yy year does not have becomes the 28th.
+// year FullYear(yy) does not have becomes the 28th.
 std::string WorkingDateFromClock(const std::string& mmddyyyy);
 
 // The two-digit year of the current fiscal year for a working date, when every fiscal year

@@ -333,7 +333,7 @@ void VendorInquiry::drawVendorScreen() {
     const std::string end = PadToWidth(endDate_, 6);
     const int month = library::DatePart(end, 3);
     ws_.screen.printAt(16, 3, "Ending " + MonthNames[static_cast<size_t>(month >= 1 && month <= 12 ? month : 0)] + " " +
-                                  end.substr(4, 2) + ", 19" + end.substr(0, 2));
+                                  end.substr(4, 2) + ", " + library::FullYearText(end.substr(0, 2)));
     normal();
     ws_.screen.printAt(17, 3, library::draw::repeat(library::draw::box(ws_, 20), 25));
     if (showPurchases_) {

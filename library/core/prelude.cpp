@@ -8,6 +8,7 @@
 
 #include "library/core/bytes.h"
 #include "library/core/workstation.h"
+#include "library/editors/dates.h"
 
 namespace library {
 
@@ -143,7 +144,7 @@ std::string FormatDateDotted(const std::string& date) {
 }
 
 bool IsLeapYear(int year) {
-    const int y = 1900 + year;
+    const int y = FullYear(year);
     return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
 }
 

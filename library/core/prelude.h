@@ -45,7 +45,7 @@ std::string FormatInteger(int value, int width);
 
 // "yymmdd" -> "yy.mm.dd".
 std::string FormatDateDotted(const std::string& date);
-// Year 0..99 of the 1900s.
+// The Gregorian rule on FullYear(year) of a two-digit year 0..99 (00 is 2000, a leap year).
 bool IsLeapYear(int year);
 int DaysInYear(int year);   // 365 or 366
 

@@ -8,7 +8,7 @@ struct SharedState;
 
 // The number of the two characters from position `first` (1-based): 1 year, 3 month, 5 day.
 int DatePart(const std::string& date, int first);
-// Days of the months before mm in the year 19yy (0 for January).
+// Days of the months before mm in the year FullYear(yy) (0 for January).
 int DaysBeforeMonth(int yy, int mm);
 // A fiscalYears slot (1 last, 2 current, 3 next) holds a year when it is not empty or blank.
 bool FiscalYearSetUp(const SharedState& state, int slot);

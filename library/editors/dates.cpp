@@ -21,6 +21,11 @@ bool allDigits(const std::string& text) {
 
 }  // namespace
 
+std::string FullYearText(const std::string& yy) {
+    if (yy.size() != 2 || !allDigits(yy)) return yy;
+    return std::to_string(FullYear(std::stoi(yy)));
+}
+
 int DatePart(const std::string& date, int first) {
     if (static_cast<int>(date.size()) < first) return 0;
     return static_cast<int>(FieldValue(std::string_view(date).substr(first - 1, 2)));

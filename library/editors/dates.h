@@ -1,5 +1,7 @@
 #pragma once
-// Dates as the suite keeps them: "yymmdd" texts of the years 19yy, compared as texts.
+// Dates as the suite keeps them: "yymmdd" texts, compared and sorted as texts. Wherever a
+// year is shown, printed or counted, FullYear turns yy into the full year (00..68 are
+// 2000..2068, 69..99 are 1969..1999); nothing else computes a century.
 //
 // SPDATE is the date field of every program: it edits a date in place (shown "yy.mm.dd"),
 // refuses a date that does not exist and, in the range modes, one outside the three fiscal
@@ -10,6 +12,12 @@
 #include <string>
 
 namespace library {
+
+// The full year of a two-digit year yy (0..99): 2000 + yy for 00..68, 1900 + yy for 69..99.
+constexpr int FullYear(int yy) { return yy <= 68 ? 2000 + yy : 1900 + yy; }
+// The full year of a two-digit year text, "26" -> "2026"; a text that is not two digits is
+// given back as it stands, since it names no year.
+std::string FullYearText(const std::string& yy);
 
 struct Workstation;
 struct SharedState;
@@ -38,18 +46,18 @@ void SPDATE(Workstation& ws, DateField& field);
 // The date's period over the three fiscal years: the first period, in the order last,
 // current, next year, whose end date is on or after the date; 12(year - 1) + period, or 0.
 int FiscalPeriodOf(const SharedState& state, const std::string& date);
-// True when "yymmdd" is six digits of a day of 1911..1999.
+// True when "yymmdd" is six digits of a day whose yy is above 10 (1969..1999, 2011..2068).
 bool DateExists(const std::string& date);
-// Days of month mm (1..12) of the year 19yy; 0 for another month.
+// Days of month mm (1..12) of the year FullYear(yy); 0 for another month.
 int DaysInMonth(int yy, int mm);
 
 // Days from `from` to `to`: exact when monthMethod is 0, otherwise 30 for each month between
 // them (the day of the month is not looked at); positive when `to` is later.
 void SPDAYS(const std::string& from, const std::string& to, int& days, int monthMethod);
 
-// "March 5, 1992": month name, the day without a leading zero, ", 19" and the year.
+// "December 21, 2026": month name, the day without a leading zero, ", " and the full year.
 void SPREPDAT(const std::string& date, std::string& text);
-// "Mar 5/92": short month name, the day without a leading zero, "/" and the year.
+// "Dec 21/26": short month name, the day without a leading zero, "/" and the two-digit year.
 void SPSRPDAT(const std::string& date, std::string& text);
 
 }  // namespace library

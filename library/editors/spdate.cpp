@@ -32,13 +32,18 @@ std::string twoDigits(int n) {
     return buffer;
 }
 
-// Weekday of a day of the 1900s, 0 = Sunday, counted from Tuesday 1 January 1980.
+// Weekday of a day of the year FullYear(yy), 0 = Sunday, counted from Tuesday 1 January 1980.
 int weekday(int yy, int mm, int dd) {
     int days = DaysBeforeMonth(yy, mm) + dd - 1;
-    for (int y = 80; y < yy; ++y) days += DaysInYear(y);
-    for (int y = yy; y < 80; ++y) days -= DaysInYear(y);
+    const int year = FullYear(yy);
+    for (int y = 1980; y < year; ++y) days += DaysInYear(y % 100);
+    for (int y = year; y < 1980; ++y) days -= DaysInYear(y % 100);
     return ((days + 2) % 7 + 7) % 7;
 }
+
+// The calendar pages over the months the two-digit years can name: January 1969 to
+// December 2068, December 1999 followed by January 2000.
+constexpr int firstCalendarYear = 1969, lastCalendarYear = 2068;
 
 // ---------------------------------------------------------------------------------------
 // The month calendar
@@ -83,12 +88,12 @@ public:
             } else if (is(key, keyDown)) {
                 if (day_ + 7 <= last) day_ += 7;
             } else if (is(key, keyPageDown)) {
-                if (yy_ == 99 && mm_ == 12) continue;
-                if (++mm_ > 12) { mm_ = 1; ++yy_; }
+                if (FullYear(yy_) == lastCalendarYear && mm_ == 12) continue;
+                if (++mm_ > 12) { mm_ = 1; yy_ = (yy_ + 1) % 100; }
                 day_ = 1;
             } else if (is(key, keyPageUp)) {
-                if (yy_ == 0 && mm_ == 1) continue;
-                if (--mm_ < 1) { mm_ = 12; --yy_; }
+                if (FullYear(yy_) == firstCalendarYear && mm_ == 1) continue;
+                if (--mm_ < 1) { mm_ = 12; yy_ = (yy_ + 99) % 100; }
                 day_ = DaysInMonth(yy_, mm_);
             } else if (is(key, keyShell)) {
                 SPSHELL(ws_);
@@ -188,7 +193,7 @@ private:
             " January ", "February ", "  March  ", "  April  ", "   May   ", "  June   ",
             "  July   ", " August  ", "September", " October ", "November ", "December "};
         use(title_);
-        screen_.printAt(2, 50, std::string(6, ' ') + monthNames[mm_ - 1] + " 19" + twoDigits(yy_) + std::string(7, ' '));
+        screen_.printAt(2, 50, std::string(6, ' ') + monthNames[mm_ - 1] + " " + std::to_string(FullYear(yy_)) + std::string(7, ' '));
 
         const int first = weekday(yy_, mm_, 1);
         const int last = DaysInMonth(yy_, mm_);

@@ -14,14 +14,15 @@ int dayOfYear(const std::string& date) {
 }  // namespace
 
 void SPDAYS(const std::string& from, const std::string& to, int& days, int monthMethod) {
-    const int fromYear = DatePart(from, 1), toYear = DatePart(to, 1);
+    // Counted in full years, so that 99.12.31 to 00.01.01 is one day.
+    const int fromYear = FullYear(DatePart(from, 1)), toYear = FullYear(DatePart(to, 1));
     if (monthMethod != 0) {
         days = 30 * ((toYear - fromYear) * 12 + DatePart(to, 3) - DatePart(from, 3));
         return;
     }
     int count = dayOfYear(to) - dayOfYear(from);
-    for (int yy = fromYear; yy < toYear; ++yy) count += DaysInYear(yy);
-    for (int yy = toYear; yy < fromYear; ++yy) count -= DaysInYear(yy);
+    for (int year = fromYear; year < toYear; ++year) count += DaysInYear(year % 100);
+    for (int year = toYear; year < fromYear; ++year) count -= DaysInYear(year % 100);
     days = count;
 }
 

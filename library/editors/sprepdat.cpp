@@ -12,7 +12,7 @@ void SPREPDAT(const std::string& date, std::string& text) {
     const int month = DatePart(date, 3);
     // Callers pass valid dates; a month outside 1..12 prints without a name.
     const std::string name = month >= 1 && month <= 12 ? names[month - 1] : "";
-    text = name + " " + PrintedDay(date) + ", 19" + date.substr(0, 2);
+    text = name + " " + PrintedDay(date) + ", " + FullYearText(date.substr(0, 2));
 }
 
 }  // namespace library

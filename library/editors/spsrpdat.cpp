@@ -10,7 +10,7 @@ void SPSRPDAT(const std::string& date, std::string& text) {
                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const int month = DatePart(date, 3);
     const std::string name = month >= 1 && month <= 12 ? names[month - 1] : "";
-    text = name + " " + PrintedDay(date) + "/" + date.substr(0, 2);
+    text = name + " " + PrintedDay(date) + "/" + FullYearText(date.substr(0, 2));
 }
 
 }  // namespace library

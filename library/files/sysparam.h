@@ -172,7 +172,7 @@ struct SystemParameterSet {
 };
 
 // Twelve month-end periods ending with the month `lastMonth` (1..12) of the year `lastYear`
-// (0..99, 1900s), marked set up: the year ending 95.03.31 runs 94.04.30 .. 95.03.31.
+// (two digits, 0..99), marked set up: the year ending 95.03.31 runs 94.04.30 .. 95.03.31.
 FiscalYearRecord MonthEndFiscalYear(int lastYear, int lastMonth);
 // A company with its account size, the three fiscal years around the current one, posting
 // control not closed, and the divisions given.

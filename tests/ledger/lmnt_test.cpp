@@ -289,6 +289,28 @@ TEST(LmntReset, AnEmptyLedgerOrNoChoiceResetsNothing) {
     }
 }
 
+TEST(LmntReset, PromptsAndAnswersShowTheFullYear) {
+    const std::array<std::string, 4> codes = {"", "99", "00", "26"};
+    struct Case {
+        int option;
+        bool chosen;
+        const char* prompt;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {2, true, "Would you like to reset 1999 balance", "Will remove balances for 1999."},
+        {3, false, "Would you like to reset 2000 budget", "Will not remove budgets for 2000."},
+        {6, true, "Would you like to reset 2026 balance", "Will remove balances for 2026."},
+        {5, false, "Would you like to reset 2026 budget", "Will not remove budgets for 2026."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ledger::ResetPrompt(c.option, codes), c.prompt) << c.option;
+        EXPECT_EQ(ledger::ResetAnswerLine(c.option, c.chosen, codes), c.answer) << c.option;
+    }
+    // A year that is not set up has no year to show.
+    EXPECT_EQ(ledger::ResetPrompt(2, {"", "  ", "00", "26"}), "Would you like to reset    balance");
+}
+
 // =======================================================================================
 // Consolidation
 

@@ -273,7 +273,8 @@ TEST(JournalDates, Repetitions) {
         {"960229", 31, "960229"},   // February of a leap year
         {"960229", 29, "960229"},
         {"960228", 30, "960229"},   // the month's length, not the period end's day
-        {"000228", 30, "000228"},   // 1900 is not a leap year
+        {"000228", 30, "000229"},   // 2000 is a leap year
+        {"260228", 30, "260228"},   // 2026 is not
         {"950328", 31, "950331"},   // a period ending on the 28th of a long month
     };
     for (const Case& c : cases) {
@@ -303,7 +304,8 @@ TEST(JournalDates, Reversals) {
     }
     EXPECT_EQ(DaysInMonth(96, 2), 29);
     EXPECT_EQ(DaysInMonth(95, 2), 28);
-    EXPECT_EQ(DaysInMonth(0, 2), 28);
+    EXPECT_EQ(DaysInMonth(0, 2), 29);
+    EXPECT_EQ(DaysInMonth(95, 13), 31);
 }
 
 // A repetitive entry on the 31st over three months from December 1995: its February

@@ -16,15 +16,15 @@ namespace {
 
 using suitetest::SuiteStation;
 
-TEST(WorkingCalendar, TodayMapsToThe19yyYearOfItsLastTwoDigits) {
+TEST(WorkingCalendar, TodayMapsToTheLastTwoDigitsOfItsYear) {
     struct Case {
         const char* clock;
         const char* date;
     };
     const Case cases[] = {
         {"01-15-2026", "260115"}, {"12-31-1999", "991231"}, {"02-29-2028", "280229"},
-        // 2000 and 2100 were leap years where 1900 was not: the 29th does not exist there.
-        {"02-29-2000", "000228"}, {"03-01-2100", "000301"},
+        // 00 is 2000, a leap year; 2100 lies outside the two-digit years and keeps its digits.
+        {"02-29-2000", "000229"}, {"03-01-2100", "000301"},
     };
     for (const auto& c : cases) EXPECT_EQ(suite::WorkingDateFromClock(c.clock), c.date) << c.clock;
 }

@@ -147,7 +147,7 @@ TEST(NumberTexts, FormatInteger) {
 TEST(DateTexts, DottedDateAndLeapYears) {
     EXPECT_EQ(FormatDateDotted("940315"), "94.03.15");
     EXPECT_EQ(FormatDateDotted("991231"), "99.12.31");
-    EXPECT_FALSE(IsLeapYear(0));   // 1900
+    EXPECT_TRUE(IsLeapYear(0));   // 2000
     EXPECT_TRUE(IsLeapYear(96));
     EXPECT_TRUE(IsLeapYear(4));
     EXPECT_FALSE(IsLeapYear(97));

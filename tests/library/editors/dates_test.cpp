@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -91,9 +93,27 @@ protected:
 // ---------------------------------------------------------------------------------------
 // Calendar rules
 
+TEST(DateRules, FullYearAndLeapYears) {
+    struct Year { int yy, full; };
+    const Year years[] = {{0, 2000}, {26, 2026}, {68, 2068}, {69, 1969}, {99, 1999}};
+    for (const Year& y : years) EXPECT_EQ(FullYear(y.yy), y.full) << y.yy;
+
+    struct Text { const char* yy; const char* full; };
+    const Text texts[] = {{"00", "2000"}, {"26", "2026"}, {"69", "1969"}, {"  ", "  "}, {"7", "7"}, {"2a", "2a"}};
+    for (const Text& t : texts) EXPECT_EQ(FullYearText(t.yy), t.full) << '"' << t.yy << '"';
+
+    struct Leap { int yy; bool leap; };
+    const Leap leaps[] = {{0, true}, {26, false}, {28, true}, {96, true}, {99, false}};
+    for (const Leap& l : leaps) {
+        EXPECT_EQ(IsLeapYear(l.yy), l.leap) << l.yy;
+        EXPECT_EQ(DaysInYear(l.yy), l.leap ? 366 : 365) << l.yy;
+    }
+}
+
 TEST(DateRules, DaysInMonthAndLeapYears) {
     struct Case { int yy, mm, days; };
-    const Case cases[] = {{0, 2, 28},  // 1900 is not a leap year
+    const Case cases[] = {{0, 2, 29},  // 2000 is a leap year
+                          {26, 2, 28}, {28, 2, 29},
                           {96, 2, 29}, {92, 2, 29}, {91, 2, 28}, {91, 1, 31}, {91, 4, 30}, {91, 12, 31},
                           {91, 0, 0},  {91, 13, 0}};
     for (const Case& c : cases) EXPECT_EQ(DaysInMonth(c.yy, c.mm), c.days) << c.yy << "/" << c.mm;
@@ -503,7 +523,8 @@ TEST_F(DateTest, CalendarKeys) {
 }
 
 TEST_F(DateTest, CalendarEdgesOfMonthsAndCentury) {
-    struct Case { std::string date; std::vector<std::string> keys; std::string title; std::string chosen; };
+    // back: keys played after the look, so that Enter picks a date the field accepts.
+    struct Case { std::string date; std::vector<std::string> keys; std::string title; std::string chosen; std::vector<std::string> back = {}; };
     const Case cases[] = {
         {"920531", {}, "May 1992", " 31"},                      // six week rows: the 31st on a Sunday
         {"920501", {Left}, "May 1992", "  1"},                  // not before the 1st
@@ -511,7 +532,10 @@ TEST_F(DateTest, CalendarEdgesOfMonthsAndCentury) {
         {"920503", {Up}, "May 1992", "  3"},                    // seven days back would leave the month
         {"921215", {PageDown}, "January 1993", "  1"},
         {"930115", {PageUp}, "December 1992", " 31"},
-        {"991215", {PageDown}, "December 1999", " 15"},             // no month after December 1999
+        {"991215", {PageDown}, "January 2000", "  1", {PageUp}},    // 1999 is followed by 2000
+        {"991215", {PageDown, PageUp}, "December 1999", " 31"},
+        {"681215", {PageDown}, "December 2068", " 15"},             // no month after December 2068
+        {"690115", {PageUp}, "January 1969", " 15"},                // nor before January 1969
     };
     for (const Case& c : cases) {
         CalendarView view;
@@ -522,6 +546,7 @@ TEST_F(DateTest, CalendarEdgesOfMonthsAndCentury) {
         DateField f = dateField(c.date, DateMustExist);
         play({Lookup});
         play(c.keys);
+        play(c.back);
         play({Enter});
         runAll(f);
         EXPECT_EQ(view.title, c.title) << c.date;
@@ -540,31 +565,79 @@ TEST_F(DateTest, CalendarEdgesOfMonthsAndCentury) {
     runAll(may);
 }
 
-TEST_F(DateTest, CalendarOf1900HasNoLeapDayAndNoEarlierMonth) {
-    // The blank field of mode -2 opens the calendar on the accounting date.
-    ws.state.accountingDate = "000215";
-    std::vector<CalendarView> views;
-    std::string lastWeek;
+// The day numbers of the six week rows, Sunday first; 0 for a blank cell.
+using MonthGrid = std::array<std::array<int, 7>, 6>;
+
+// Every cell of the calendar on the screen: the day names and the 42 day cells.
+void expectMonthGrid(const platform::Screen& s, const MonthGrid& grid) {
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(screenText(s, 4, 50 + 4 * c, 3), names[c]) << "column " << c;
+    for (int w = 0; w < 6; ++w)
+        for (int c = 0; c < 7; ++c) {
+            const int day = grid[static_cast<size_t>(w)][static_cast<size_t>(c)];
+            char cell[8];
+            std::snprintf(cell, sizeof cell, "%3s", day == 0 ? "" : std::to_string(day).c_str());
+            EXPECT_EQ(screenText(s, 6 + 2 * w, 50 + 4 * c, 3), cell) << "week " << w + 1 << ", " << names[c];
+        }
+}
+
+// A month whose 1st is a Tuesday, as December 2026 and February 2000 are: four full weeks
+// from Tuesday the 1st, then the fifth week row as given; the sixth row stays blank.
+MonthGrid firstOnTuesday(const std::array<int, 7>& fifthWeek) {
+    return {{{0, 0, 1, 2, 3, 4, 5},
+             {6, 7, 8, 9, 10, 11, 12},
+             {13, 14, 15, 16, 17, 18, 19},
+             {20, 21, 22, 23, 24, 25, 26},
+             fifthWeek,
+             {0, 0, 0, 0, 0, 0, 0}}};
+}
+
+TEST_F(DateTest, CalendarOfDecember2026CellByCell) {
+    const MonthGrid december = firstOnTuesday({27, 28, 29, 30, 31, 0, 0});
+    CalendarView view;
+    std::string title;
     watch = [&](size_t consumed) {
-        if (consumed == 1) lastWeek = screenText(ws.screen, 14, 50, 27);
+        if (consumed != 1) return;
+        view = viewOf(ws.screen, 0x79);
+        title = screenText(ws.screen, 2, 50, 27);
+        expectMonthGrid(ws.screen, december);
+    };
+    DateField f = dateField("261226", DateMustExist);
+    play({Lookup, Enter});
+    runAll(f);
+    EXPECT_EQ(title, "      December  2026       ");   // 6 blanks, the 14 places of the title, 7 blanks
+    EXPECT_EQ(view.chosen, " 26");
+    EXPECT_EQ(view.row, 12);   // week row 4, under Saturday
+    EXPECT_EQ(view.col, 74);
+    EXPECT_EQ(f.date, "261226");
+}
+
+TEST_F(DateTest, CalendarOfFebruary2000CellByCell) {
+    // The blank field of mode -2 opens the calendar on the accounting date. 1 February 2000
+    // is a Tuesday and 2000 a leap year: the 29th is there.
+    ws.state.accountingDate = "000215";
+    const MonthGrid february = firstOnTuesday({27, 28, 29, 0, 0, 0, 0});
+    std::vector<CalendarView> views;
+    watch = [&](size_t consumed) {
+        if (consumed == 1) expectMonthGrid(ws.screen, february);
         if (consumed >= 1 && consumed <= 4) views.push_back(viewOf(ws.screen, 0x79));
     };
     DateField f = dateField("", DateOrBlank);
-    std::vector<std::string> script = {Lookup};
-    for (int i = 0; i < 20; ++i) script.push_back(Right);
-    script.insert(script.begin() + 1, {PageUp, PageUp, PageDown});
-    play(script);
+    play({Lookup, PageUp, PageUp, PageDown});
+    for (int i = 0; i < 30; ++i) play({Right});
     play({Enter, Space, Tab});
     play(digits("960229"));   // 1996 has its leap day
     runAll(f);
-    ASSERT_GE(views.size(), 4u);
-    EXPECT_EQ(views[0].title, "February 1900");
-    EXPECT_EQ(views[1].title, "January 1900");
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[0].title, "February 2000");
+    EXPECT_EQ(views[0].chosen, " 15");
+    EXPECT_EQ(views[1].title, "January 2000");
     EXPECT_EQ(views[1].chosen, " 31");
-    EXPECT_EQ(views[2].title, "January 1900");   // no month before January 1900
-    EXPECT_EQ(views[3].title, "February 1900");
-    EXPECT_EQ(lastWeek.find("29"), std::string::npos);
-    // The 28th picked in 1900 does not exist as a date of the field (years above 10).
+    EXPECT_EQ(views[2].title, "December 1999");
+    EXPECT_EQ(views[2].chosen, " 31");
+    EXPECT_EQ(views[3].title, "January 2000");
+    EXPECT_EQ(views[3].chosen, "  1");
+    // The 31st picked in January 2000 is no date of the field: its years are above 10.
     EXPECT_EQ(messages(), std::vector<std::string>{NotCorrect});
     EXPECT_EQ(f.date, "960229");
 }
@@ -660,7 +733,7 @@ TEST_F(DateTest, ShellKeyInFieldAndCalendar) {
     play({Shell, Lookup, Shell, Enter});
     runAll(f);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(calendarTitle, "  March   199");
+    EXPECT_EQ(calendarTitle, "  March   199");   // "March 1992"
     EXPECT_EQ(f.date, "920315");
 }
 
@@ -672,8 +745,14 @@ TEST(DayCounts, SpdaysBothMethods) {
     const Case cases[] = {
         {"920101", "920301", 0, 60},  {"910101", "910301", 0, 59},   {"911231", "920101", 0, 1},
         {"920301", "930301", 0, 365}, {"920101", "930101", 0, 366},  {"920301", "920101", 0, -60},
-        {"920115", "920115", 0, 0},   {"000101", "010101", 0, 365},  // 1900 is not a leap year
-        {"960101", "970101", 0, 366}, {"110101", "991231", 0, 32506}, {"930301", "920301", 0, -365},
+        {"920115", "920115", 0, 0},   {"000101", "010101", 0, 366},  // 2000 is a leap year
+        {"960101", "970101", 0, 366}, {"930301", "920301", 0, -365},
+        // Across 1999/2000 and the whole of the two-digit years, by their full years.
+        {"991231", "000101", 0, 1},   {"000101", "991231", 0, -1},   {"990101", "000101", 0, 365},
+        {"000301", "990301", 0, -366}, {"690101", "681231", 0, 36524},
+        // Inside 2026 and on into 2027 and 2028.
+        {"260101", "261231", 0, 364}, {"260301", "270301", 0, 365},  {"280101", "290101", 0, 366},
+        {"991215", "000110", -1, 30}, {"000110", "991215", 1, -30},
         {"920131", "920201", -1, 30}, {"920101", "920131", -1, 0},   {"911215", "920310", -1, 90},
         {"920310", "911215", 1, -90},
     };
@@ -687,11 +766,16 @@ TEST(DayCounts, SpdaysBothMethods) {
 TEST(PrintedDates, LongAndShortForms) {
     struct Case { const char* date; const char* longForm; const char* shortForm; };
     const Case cases[] = {
-        {"920305", "March 5, 1992", "Mar 5/92"},
-        {"921231", "December 31, 1992", "Dec 31/92"},
-        {"921010", "October 10, 1992", "Oct 10/92"},
-        {"910101", "January 1, 1991", "Jan 1/91"},
-        {"990930", "September 30, 1999", "Sep 30/99"},
+        {"920305", "March 5, 1992", "Mar 5/1992"},
+        {"921231", "December 31, 1992", "Dec 31/1992"},
+        {"921010", "October 10, 1992", "Oct 10/1992"},
+        {"910101", "January 1, 1991", "Jan 1/1991"},
+        {"990930", "September 30, 1999", "Sep 30/1999"},
+        {"261221", "December 21, 2026", "Dec 21/2026"},
+        {"991231", "December 31, 1999", "Dec 31/1999"},
+        {"000101", "January 1, 2000", "Jan 1/2000"},
+        {"680229", "February 29, 2068", "Feb 29/2068"},
+        {"690101", "January 1, 1969", "Jan 1/1969"},
     };
     for (const Case& c : cases) {
         std::string text;

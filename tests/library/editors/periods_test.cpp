@@ -64,13 +64,13 @@ TEST(Periods, OnlyYearsSetUpTakePart) {
 }
 
 TEST(Periods, FebruaryEndsAndTheCentury) {
-    // A period ending on February 28 is followed by February 29 only in a leap year of the
-    // 1900s; the year after 99 is written 00, and 1900 is no leap year.
+    // A period ending on February 28 is followed by February 29 only in a leap year; the
+    // year after 99 is written 00, and 00 (2000) is a leap year.
     struct Case {
         std::string end, next;
     };
     const Case cases[] = {
-        {"920228", "920229"}, {"930228", "930301"}, {"000228", "000301"}, {"961231", "970101"},
+        {"920228", "920229"}, {"930228", "930301"}, {"000228", "000229"}, {"260228", "260301"}, {"961231", "970101"},
         {"991231", "000101"}, {"920430", "920501"}, {"920131", "920201"},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST(SystemParameterLayouts, FiscalYearPeriodsAndYearCode) {
     EXPECT_EQ(FiscalYearRecord::unpack(bytes).pack(), bytes);
 
     EXPECT_EQ(MonthEndFiscalYear(96, 12).periodEnd[2], "960229");   // 1996 is a leap year
-    EXPECT_EQ(MonthEndFiscalYear(0, 12).periodEnd[2], "000228");    // 1900 is not
+    EXPECT_EQ(MonthEndFiscalYear(0, 12).periodEnd[2], "000229");    // and so is 2000
+    EXPECT_EQ(MonthEndFiscalYear(27, 12).periodEnd[2], "270228");   // 2027 is not
 }
 
 TEST(SystemParameterLayouts, DivisionAndPostingControlBytes) {
