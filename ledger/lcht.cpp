@@ -745,6 +745,10 @@ void ChartOfAccounts::tell(const std::string& message) { library::SPSPACE(ws_, m
 void ChartOfAccounts::readCounts() {
     indexCount_ = ws_.files.readCount(ChartIndexFile);
     overflowCount_ = ws_.files.readCount(ChartOverflowFile);
+    // The account and balance files' counts are confirmed too, so that damage to either is
+    // met before an add writes anything.
+    ws_.files.readCount(ChartAccountFile);
+    ws_.files.readCount(ChartBalanceFile);
 }
 
 void ChartOfAccounts::loadOverflowList() {

@@ -8,6 +8,7 @@
 #include "ledger/postingengine.h"
 #include "ledger_fixture.h"
 #include "library/core/bytes.h"
+#include "lcht_fixture.h"
 #include "lmnt_fixture.h"
 
 using namespace ledger;
@@ -146,5 +147,54 @@ TEST(LedgerFilesDamaged, AConsolidationNamesTheFileAndWritesNothing) {
         EXPECT_TRUE(fatal);
         EXPECT_EQ(testsupport::trimmedRow(s.ws.screen, 24).substr(0, d.message.size()), d.message);
         EXPECT_EQ(s.snapshot(), before);
+    }
+}
+
+// The chart's own files under LCHT: each damage is met before the first write of an add.
+TEST(LedgerFilesDamaged, TheChartNamesTheFileAndWritesNothing) {
+    using lcht_testing::ChartStation;
+    struct Damage {
+        const char* name;
+        std::function<void(ChartStation&)> damage;
+        std::string message;
+    };
+    const Damage damages[] = {
+        {"an overflow count past the file",
+         [](ChartStation& s) { testsupport::writeFile(s.path("GLOVER.RND"), library::PackInt16(30000) + std::string(6, ' ')); },
+         "The file GLOVER.RND is damaged: count 30000 but 0 records on file."},
+        {"a negative index count", [](ChartStation& s) { setCount(s.path("GLINDEX.RND"), 8, -1); },
+         "The file GLINDEX.RND is damaged: count -1 is negative."},
+        {"an account count past the file",
+         [](ChartStation& s) { setCount(s.path("GLACCTS.RND"), AccountRecordLength, 500); },
+         "The file GLACCTS.RND is damaged: count 500 but 2 records on file."},
+        {"a truncated last balance record",
+         [](ChartStation& s) {
+             const std::string bytes = s.bytes("GLBUDGET.RND");
+             s.write("GLBUDGET.RND", bytes.substr(0, bytes.size() - 10));
+         },
+         "The file GLBUDGET.RND is damaged: count 2 but 1 records on file."},
+        {"an index pointer past the account file",
+         [](ChartStation& s) {
+             changeRecord(s.path("GLINDEX.RND"), 8, 3, [](std::string& r) { r.replace(6, 2, library::PackInt16(77)); });
+         },
+         "The file GLINDEX.RND is damaged: 4000 points at record 77, outside 2-3."},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        ChartStation s(1);
+        ledger_testing::BuildLedger(s.ws, {{"1000", 'B', {1}}, {"4000", 'I', {1}}});
+        d.damage(s);
+        const auto before = testsupport::folderSnapshot(s.folder.path());
+        // Look 4000 up, then add 2000 and leave (the merge).
+        s.keyboard.typeText("4000").enter().typeText("3");
+        s.keyboard.typeText("2000").enter().typeText("y").typeText("LOAN").enter();
+        for (int i = 0; i < 7; ++i) s.keyboard.enter();
+        s.keyboard.typeText("y").escape();
+        bool ranOut = false;
+        const library::ProgramEnd end = s.run(&ranOut);
+        EXPECT_FALSE(ranOut);
+        EXPECT_EQ(end.kind, library::ProgramEnd::Kind::Fatal);
+        EXPECT_EQ(testsupport::trimmedRow(s.ws.screen, 24).substr(0, d.message.size()), d.message);
+        EXPECT_EQ(testsupport::folderSnapshot(s.folder.path()), before);
     }
 }
