@@ -17,6 +17,7 @@
 #include "library/keyed/index.h"
 #include "library/program/frame.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/vendors_fixture.h"
 
 namespace cheque_testing {
@@ -25,32 +26,13 @@ using namespace cheques;
 using vendors::LedgerRecord;
 using vendors::VendorRecord;
 
-const std::string CRLF = "\r\n";
-using Lines = std::vector<std::string>;
+using testsupport::CRLF;
+using testsupport::line;
+using testsupport::Lines;
+using testsupport::printedLines;
 
 inline std::string pad(const std::string& text, int width) { return library::PadToWidth(text, width); }
 inline std::string rj(const std::string& text, int width = 6) { return library::RightJustify(text, width); }
-
-// A printed line from (column, text) pieces, each led by blanks to its column.
-inline std::string line(const std::vector<std::pair<int, std::string>>& pieces) {
-    std::string out;
-    for (const auto& [column, text] : pieces) {
-        if (static_cast<int>(out.size()) < column - 1) out.resize(static_cast<size_t>(column - 1), ' ');
-        out += text;
-    }
-    return out;
-}
-
-inline Lines printedLines(const std::string& bytes) {
-    Lines lines;
-    size_t start = 0;
-    for (size_t at = bytes.find(CRLF); at != std::string::npos; at = bytes.find(CRLF, start)) {
-        lines.push_back(bytes.substr(start, at - start));
-        start = at + 2;
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
-}
 
 // A paid document of a cheque: the invoice and its payment in the vendor's chain, and the
 // bank line of the payment in the detail file.
@@ -200,17 +182,7 @@ struct ChequeStation : testsupport::TestStation {
         keyboard.typeText("y").typeText(" ");
     }
 
-    library::ProgramEnd run(bool* ranOut = nullptr) {
-        try {
-            library::ProgramEnd end = library::RunProgram(ws, VCHQ0631);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
-    }
+    library::ProgramEnd run(bool* ranOut = nullptr) { return testsupport::runProgram(ws, VCHQ0631, ranOut); }
     std::string row(int r) const { return testsupport::trimmedRow(ws.screen, r); }
 };
 
