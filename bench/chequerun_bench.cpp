@@ -6,7 +6,6 @@
 // iteration does the same work. A cheque's keys lie together once sorted and its vendor's
 // chain is read once for the cheque, so the time per entry ("per_entry") must stay flat.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "cheques/chequelayout.h"
 #include "cheques/vchq.h"
 #include "ledger/accountfile.h"
@@ -40,11 +40,6 @@ constexpr int ChequesPerVendor = 8;
 constexpr int HistoryRecords = 60;
 constexpr int EntriesPerVendor = DocumentsPerCheque * ChequesPerVendor;
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string codeOf(int v) {
     char text[16];
     std::snprintf(text, sizeof text, "V%05d", v);
@@ -60,38 +55,26 @@ void put(library::Workstation& ws, int number, int record, const std::string& by
 
 class ChequeFixture {
 public:
-    explicit ChequeFixture(int entries) : vendors_(entries / EntriesPerVendor) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cheque-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        paths_.driveRoots['C'] = folder_;
-        paths_.currentDrive = 'C';
-        paths_.currentFolder = folder_;
-        state_ = library::defaultSharedState();
-        state_.dataDrive = "";
-        state_.dataDirectory = "";
-        state_.countryCode = "C";
-        state_.companyName = "BENCH LTD";
-        state_.accountingDate = "950215";
-        state_.currentPeriod = 14;
-        state_.fiscalYears = {library::MonthEndFiscalYear(94, 12).pack(), library::MonthEndFiscalYear(95, 12).pack(),
+    explicit ChequeFixture(int entries) : vendors_(entries / EntriesPerVendor), folder_("cheque-bench") {
+        library::SharedState& state = folder_.state;
+        state.countryCode = "C";
+        state.companyName = "BENCH LTD";
+        state.accountingDate = "950215";
+        state.currentPeriod = 14;
+        state.fiscalYears = {library::MonthEndFiscalYear(94, 12).pack(), library::MonthEndFiscalYear(95, 12).pack(),
                               library::MonthEndFiscalYear(96, 12).pack()};
-        state_.printerPort = "LPT1";
-        state_.printerCodes = {};
+        state.printerPort = "LPT1";
+        state.printerCodes = {};
 
         platform::ScriptedKeyboard keyboard;
         platform::FakeClock clock;
-        library::Workstation ws(keyboard, clock, paths_, state_);
+        library::Workstation ws(keyboard, clock, folder_.paths, folder_.state);
         ws.programCode = "VPAY";
         ws.errors.install();
         buildChart(ws);
         writeLayout();
         writeVendors();
         postCheques(ws);
-    }
-    ~ChequeFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     // One whole run: the nine steps with their defaults but reprint "Y", confirmed, the
@@ -103,7 +86,7 @@ public:
         keyboard.typeText("y").enter().enter();
         keyboard.typeText("y").typeText(" ").typeText("y");
         platform::FakeClock clock;
-        library::Workstation ws(keyboard, clock, paths_, state_);
+        library::Workstation ws(keyboard, clock, folder_.paths, folder_.state);
         ws.printer.portTargets["LPT1"] = printer;
         return library::RunProgram(ws, cheques::VCHQ0631).target;
     }
@@ -114,7 +97,7 @@ public:
     // every entry marked printed. Empty when so, else what is wrong. The second such run
     // shows that the timed runs reprint everything.
     std::string checkedRun() {
-        const std::string printed = folder_ + "/LPT1.PRN";
+        const std::string printed = folder_.path("LPT1.PRN");
         std::filesystem::remove(printed);   // the port file is printed onto at its end
         if (runCheques(printed) != "MENU") return "the cheque run did not end at the menu";
         std::ifstream in(printed, std::ios::binary);
@@ -124,7 +107,7 @@ public:
         const size_t expected = static_cast<size_t>(vendors_) * ChequesPerVendor * 42;
         if (lines != expected)
             return std::to_string(lines) + " lines printed, " + std::to_string(expected) + " expected";
-        std::ifstream details(folder_ + "/GLBKET14.RND", std::ios::binary);
+        std::ifstream details(folder_.path("GLBKET14.RND"), std::ios::binary);
         const std::string file{std::istreambuf_iterator<char>(details), std::istreambuf_iterator<char>()};
         for (int r = 2; r <= entries() + 1; ++r)
             if (ledger::DetailRecord::unpack(file.substr(static_cast<size_t>(r - 1) * library::recordLength::Detail,
@@ -157,8 +140,7 @@ private:
         put(ws, 4, 1, balances.pack());
         put(ws, 2, 1, library::IndexFileHeader{1}.pack());
         ws.files.closeAll();
-        writeFile(folder_ + "/GLSPACCT.RND",
-                  ledger::SpecialAccountsHeader{}.pack() + ledger::SpecialAccountRecord::written("1000").pack());
+        folder_.write("GLSPACCT.RND", ledger::SpecialAccountsHeader{}.pack() + ledger::SpecialAccountRecord::written("1000").pack());
     }
 
     void writeLayout() {
@@ -166,7 +148,7 @@ private:
         std::string file(97 * 73, ' ');
         for (int record : cheques::LayoutRecords)
             file.replace(static_cast<size_t>(record - 1) * 73, 73, layout.pack(record));
-        writeFile(folder_ + "/SYSPARAM.RND", file);
+        folder_.write("SYSPARAM.RND", file);
     }
 
     // Cheque c of vendor v pays documents document(v, c, 0..4).
@@ -223,10 +205,10 @@ private:
         }
         ledger.replace(0, vendors::LedgerFileHeader{}.pack().size(),
                        vendors::LedgerFileHeader{static_cast<int16_t>(next - 2)}.pack());
-        writeFile(folder_ + "/APBKET.RND", ledger);
-        writeFile(folder_ + "/APVEND.RND", vendorFile);
-        writeFile(folder_ + "/APINDEX.RND", index);
-        writeFile(folder_ + "/APOVER.RND", library::IndexFileHeader{0}.pack());
+        folder_.write("APBKET.RND", ledger);
+        folder_.write("APVEND.RND", vendorFile);
+        folder_.write("APINDEX.RND", index);
+        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
     }
 
     // The bank lines of every cheque through the payment posting, one entry a cheque, the
@@ -253,8 +235,8 @@ private:
                 l.detail.invoiceDate = "950201";
                 lines.push_back(l);
             }
-            ws.files.open(4, folder_ + "/APVEND.RND", library::recordLength::Vendor);
-            ws.files.open(5, folder_ + "/APBKET.RND", library::recordLength::Ledger);
+            ws.files.open(4, folder_.path("APVEND.RND"), library::recordLength::Vendor);
+            ws.files.open(5, folder_.path("APBKET.RND"), library::recordLength::Ledger);
             const ledger::EntryOutcome outcome = ledger::PostEntry(ws, ledger::PaymentEntryVariant(), 14, lines);
             ws.files.closeAll();
             if (outcome.problem) throw std::runtime_error(outcome.problem->message);
@@ -262,9 +244,7 @@ private:
     }
 
     int vendors_;
-    std::string folder_;
-    platform::PathSettings paths_;
-    library::SharedState state_;
+    bench::BenchFolder folder_;
 };
 
 void BM_ChequeRun(benchmark::State& state) {

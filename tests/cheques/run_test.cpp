@@ -69,6 +69,17 @@ struct ChequeRuns : ::testing::Test {
             numbers.push_back(library::TrimLeft(library::TrimRight(out[i].substr(56, 6))));
         return numbers;
     }
+    // A run over everything; the first "was not printed" message row 24 showed ("" for none).
+    std::string runNamingUnprinted() {
+        s.runKeys();
+        std::string shown;
+        s.keyboard.beforeKey = [&](size_t) {
+            if (shown.empty() && s.row(24).find("was not printed") != std::string::npos) shown = s.row(24);
+        };
+        s.keyboard.typeText(" ");
+        s.run();
+        return shown;
+    }
 };
 
 TEST_F(ChequeRuns, OneChequeOverTwoPeriods) {
@@ -206,13 +217,7 @@ TEST_F(ChequeRuns, VendorNotInIndexStaysUnmarkedAndIsNamed) {
                   {ChequeStation::chainPaying(a, "500"), ChequeStation::chainPaying(b, "501")}, {"BCD"});
     s.postCheque("ABC", "500", a);
     s.postCheque("BCD", "501", b);
-    s.runKeys();
-    std::string shown;
-    s.keyboard.beforeKey = [&](size_t) {
-        if (shown.empty() && s.row(24).find("was not printed") != std::string::npos) shown = s.row(24);
-    };
-    s.keyboard.typeText(" ");
-    s.run();
+    const std::string shown = runNamingUnprinted();
     EXPECT_EQ(chequesPrinted(), (std::vector<std::string>{"500"}));
     EXPECT_EQ(s.marks(14), "Y ");
     EXPECT_NE(shown.find("Cheque 501 of vendor BCD was not printed."), std::string::npos) << shown;
@@ -229,13 +234,7 @@ TEST_F(ChequeRuns, NoStubLineStaysUnmarkedNothingToPayIsMarked) {
     s.postCheque("BCD", "501", {{"2001", 20.00}});
     s.postCheque("ABC", "502", {{"3001", 50.00}});
     s.postCheque("ABC", "502", {{"", -50.00}}, "950215", 14, 'N', ' ', 7);
-    s.runKeys();
-    std::string shown;
-    s.keyboard.beforeKey = [&](size_t) {
-        if (shown.empty() && s.row(24).find("was not printed") != std::string::npos) shown = s.row(24);
-    };
-    s.keyboard.typeText(" ");
-    s.run();
+    const std::string shown = runNamingUnprinted();
     EXPECT_EQ(chequesPrinted(), (std::vector<std::string>{"500"}));
     EXPECT_EQ(s.marks(14), "Y YY");
     EXPECT_NE(shown.find("Cheque 501 of vendor BCD was not printed."), std::string::npos) << shown;
