@@ -14,6 +14,7 @@
 #include "library/core/prelude.h"
 #include "library/files/sysparam.h"
 #include "library/windows/windows.h"
+#include "vendors/banklist.h"
 #include "vendors/indexmerge.h"
 #include "vendors/vmnt_program.h"
 
@@ -114,48 +115,10 @@ void PayablesUtilities::prepare() {
     readCounts();
 }
 
-// Banks 1-3 are special accounts 1-3, bank 4 the payroll bank; an account that is not in
-// the account index gives no entry.
+// Banks 1-3 are special accounts 1-3, bank 4 the payroll bank.
 void PayablesUtilities::buildBankList() {
-    bankList_.clear();
-    library::OpenSpecialAccounts(ws_, SpecialAccountsFile);
-    if (ws_.files.lengthBytes(SpecialAccountsFile) > 0) {
-        auto specialAccount = [&](int record) -> std::string {
-            ws_.files.get(SpecialAccountsFile, record);
-            const library::RecordBuffer& b = ws_.files.buffer(SpecialAccountsFile);
-            if (b.bytesAt(1, 1) != "@") return {};
-            const std::string account = b.bytesAt(2, 6);
-            return account.find_first_not_of(' ') == std::string::npos ? std::string() : account;
-        };
-        auto add = [&](int bank, const std::string& account) {
-            std::string description;
-            if (account.empty() || !findAccount(account, description)) return;
-            std::string number = account;
-            while (!number.empty() && number.back() == ' ') number.pop_back();
-            while (!description.empty() && description.back() == ' ') description.pop_back();
-            bankList_.push_back({bank, number + " " + description});
-        };
-        std::vector<std::string> firstThree;
-        for (int k = 1; k <= 3; ++k) {
-            const std::string account = specialAccount(k + 1);
-            firstThree.push_back(account);
-            add(k, account);
-        }
-        const std::string payroll = specialAccount(28);
-        if (!payroll.empty() && std::find(firstThree.begin(), firstThree.end(), payroll) == firstThree.end())
-            add(4, payroll);
-    }
-    ws_.files.close(SpecialAccountsFile);
-}
-
-bool PayablesUtilities::findAccount(const std::string& account, std::string& description) {
-    const int count = ws_.files.readCount(AccountIndexFile);
-    const library::KeySearchResult r = library::SPEBINRY(
-        ws_, library::KeySearch{6, 0, count, AccountIndexFile, library::PadToWidth(account, 6)});
-    if (!r.found || r.pointer < 1) return false;
-    ws_.files.get(AccountFileNumber, r.pointer);
-    description = ws_.files.buffer(AccountFileNumber).bytesAt(7, 30);   // bytes 7-36
-    return true;
+    bankList_ = BuildBankList(ws_, {SpecialAccountsFile, AccountIndexFile, AccountFileNumber},
+                              {.withPayrollBank = true, .accountCut = true});
 }
 
 // Records 1, 2, 3-5, 6 and the divisions; an empty file also empties the fiscal years.

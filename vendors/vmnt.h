@@ -97,13 +97,6 @@ std::vector<DocumentGroupRecord> BuildDocumentGroups(LedgerImage& ledger, int fi
 // dated on or before the cut-off.
 bool GroupIsKept(const DocumentGroupRecord& group, const std::string& cutoffDate);
 
-// A bank of the cheque-number reset: its slot number 1..4 in the vendor file header and
-// the text offered ("account description").
-struct BankEntry {
-    int bank = 0;
-    std::string text;
-};
-
 // The program function (main module VMNT0631).
 void VMNT0631(library::Workstation& ws);
 

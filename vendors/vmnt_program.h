@@ -10,6 +10,7 @@
 #include "library/keyed/keyed.h"
 #include "library/core/workstation.h"
 #include "platform/replacejob.h"
+#include "vendors/banklist.h"
 #include "vendors/vendorfile.h"
 #include "vendors/vmnt.h"
 
@@ -37,7 +38,6 @@ public:
 private:
     // Start-up steps
     void buildBankList();
-    bool findAccount(const std::string& account, std::string& description);
     void loadSystemParameters();
     void openDataFiles();
     void openVendorFiles(bool withLedger);
