@@ -178,10 +178,14 @@ void PostingSection::lock(int period) {
         ws_.files.lock(numberOf(step));
     }
     locked_ = true;
+    faulted_ = false;
+    writes_.emplace(ws_.files, variant_.program);
 }
 
 void PostingSection::release() {
     if (!locked_) return;
+    if (writes_ && !faulted_) writes_->commit();
+    writes_.reset();
     for (auto step = variant_.lockOrder.rbegin(); step != variant_.lockOrder.rend(); ++step) {
         const int n = numberOf(*step);
         ws_.files.unlock(n);
@@ -319,6 +323,7 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
     BalanceRecord balance;
     if (auto problem = resolve(line, lineNumber, account, link, balance)) {
         problem->message = "Posting stopped. " + problem->message;
+        faulted_ = true;
         return problem;
     }
 
@@ -330,6 +335,7 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
         problem.line = lineNumber;
         problem.period = period_;
         problem.message = "Posting stopped. The detail file of period " + PeriodSuffix(period_) + " is full.";
+        faulted_ = true;
         return problem;
     }
     const AccountLink& cell = account.record.links[static_cast<size_t>(link.link)];

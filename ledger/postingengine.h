@@ -18,9 +18,11 @@
 // write, check() looks at every line of the entry (account on file, its pair open or a
 // substitute the variant allows, the balance record there) and at room in the detail file;
 // a line that fails refuses the whole entry with nothing written, the locks released and
-// the line and reason told. Within the section each record is written before the count or
-// the pointer that makes it reachable (detail, count, the previous detail's link, then the
-// balance record), so an interrupted posting leaves at worst a record no chain reaches.
+// the line and reason told. Every write of the section (details, counts, links, balance
+// records, the header's counters; every repetition and the reversal with the entry) is
+// collected in one journaled write section (library::WriteSection) and applied at release,
+// so an interrupted posting leaves the ledger as before the entry or after it, never
+// between. A line that faults mid-way gives up the whole section: nothing is written.
 #include <array>
 #include <functional>
 #include <optional>
@@ -29,6 +31,7 @@
 
 #include "ledger/accountfile.h"
 #include "ledger/balancefile.h"
+#include "library/files/datafiles.h"
 
 namespace library {
 struct Workstation;
@@ -161,8 +164,9 @@ public:
     // Takes the variant's locks in order (lockWaitSeconds 30 first when the variant raises
     // it), opening the detail file of `period` at its place and any ledger file not open.
     void lock(int period);
-    // Releases the locks in the reverse order, each file then kept, reopened or closed as
-    // the variant says; lockWaitSeconds back to 0 when it was raised.
+    // Applies the section's writes (all of them, or none after a fault), then releases the
+    // locks in the reverse order, each file then kept, reopened or closed as the variant
+    // says; lockWaitSeconds back to 0 when it was raised.
     void release();
     bool locked() const { return locked_; }
     int period() const { return period_; }
@@ -182,7 +186,8 @@ public:
     // Raises the entry counter and the journal counter in the detail file header.
     EntryNumbers beginEntry();
     // Posts one line of the entry. A line that cannot be posted here (the chart changed since
-    // the check, in a variant that does not lock it) is a fault: nothing of it is written.
+    // the check, in a variant that does not lock it) is a fault: nothing of the section is
+    // written.
     // `lineNumber` names the line in a fault's message.
     std::optional<PostingProblem> postLine(const PostingLine& line, const EntryNumbers& numbers,
                                            PostedLine* posted = nullptr, int lineNumber = 1);
@@ -204,6 +209,8 @@ private:
     const PostingVariant& variant_;
     int period_ = 0;
     bool locked_ = false;
+    bool faulted_ = false;                            // a line faulted: the section's writes are given up
+    std::optional<library::WriteSection> writes_;     // the section's writes, from lock() to release()
 };
 
 // The whole of one entry in one period through a variant: lock, check, counters, lines,

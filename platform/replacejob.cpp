@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +32,10 @@ constexpr const char* RecordExtension = ".CMT";
 constexpr const char* TempRecordExtension = ".CMT.TMP";
 constexpr const char* PlanMagic = "REPLACE PLAN 1\n";
 constexpr const char* CommitMagic = "REPLACE COMMIT 1\n";
+constexpr const char* JournalExtension = ".WJN";
+constexpr const char* JournalMagic = "WRITE JOURNAL 1\n";
+// A journal holds a section's records; anything larger is not one of ours.
+constexpr off_t MaxJournalBytes = off_t{1} << 30;
 // A plan or record names a handful of files; anything larger is not one of ours.
 constexpr off_t MaxRecordBytes = 1 << 20;
 
@@ -67,11 +73,17 @@ bool validJobName(const std::string& name) {
 }
 
 uint32_t crc32(const std::string& bytes) {
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[n] = c;
+        }
+        return t;
+    }();
     uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+    for (unsigned char c : bytes) crc = table[(crc ^ c) & 0xFFu] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -552,6 +564,224 @@ Failure ReplaceJob::abandon() {
     return flushFolder(folder_);
 }
 
+
+// ---------------------------------------------------------------------------------------
+// The write journal
+
+// "<magic>" then per file "FILE <recordLength> <recordsBefore> <records> <path>\n" and per
+// record "<number>\n" followed by its bytes, then "CRC <8 hex digits>\n" over everything
+// before it.
+std::string encodeJournal(const std::vector<JournalFile>& files) {
+    std::string body = JournalMagic;
+    for (const JournalFile& f : files) {
+        body += "FILE " + std::to_string(f.recordLength) + " " + std::to_string(f.recordsBefore) + " " +
+                std::to_string(f.records.size()) + " " + f.path + "\n";
+        for (const auto& [number, bytes] : f.records) {
+            body += std::to_string(number) + "\n";
+            std::string record = bytes;
+            record.resize(static_cast<size_t>(f.recordLength), ' ');
+            body += record;
+        }
+    }
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", crc32(body));
+    return body + "CRC " + check + "\n";
+}
+
+namespace {
+
+// A decimal number up to the next `end` character from `at`; false when there is none.
+bool readNumber(const std::string& body, size_t& at, char end, int64_t& value) {
+    const size_t stop = body.find(end, at);
+    if (stop == std::string::npos || stop == at || stop - at > 18) return false;
+    value = 0;
+    for (size_t i = at; i < stop; ++i) {
+        if (body[i] < '0' || body[i] > '9') return false;
+        value = value * 10 + (body[i] - '0');
+    }
+    at = stop + 1;
+    return true;
+}
+
+}  // namespace
+
+bool decodeJournal(const std::string& bytes, std::vector<JournalFile>& files) {
+    files.clear();
+    const size_t crcAt = bytes.rfind("CRC ");
+    if (crcAt == std::string::npos || bytes.size() != crcAt + 4 + 8 + 1 || bytes.back() != '\n') return false;
+    const std::string body = bytes.substr(0, crcAt);
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", crc32(body));
+    if (bytes.compare(crcAt + 4, 8, check) != 0) return false;
+    const std::string magic = JournalMagic;
+    if (body.compare(0, magic.size(), magic) != 0) return false;
+    size_t at = magic.size();
+    while (at < body.size()) {
+        if (body.compare(at, 5, "FILE ") != 0) return false;
+        at += 5;
+        JournalFile f;
+        int64_t length = 0, before = 0, count = 0;
+        if (!readNumber(body, at, ' ', length) || !readNumber(body, at, ' ', before) ||
+            !readNumber(body, at, ' ', count) || length <= 0 || length > (1 << 20))
+            return false;
+        const size_t pathEnd = body.find('\n', at);
+        if (pathEnd == std::string::npos || pathEnd == at) return false;
+        f.path = body.substr(at, pathEnd - at);
+        f.recordLength = static_cast<int>(length);
+        f.recordsBefore = before;
+        at = pathEnd + 1;
+        for (int64_t i = 0; i < count; ++i) {
+            int64_t number = 0;
+            if (!readNumber(body, at, '\n', number) || number < 1) return false;
+            if (body.size() - at < static_cast<size_t>(length)) return false;
+            f.records[number] = body.substr(at, static_cast<size_t>(length));
+            at += static_cast<size_t>(length);
+        }
+        files.push_back(std::move(f));
+    }
+    return true;
+}
+
+namespace {
+
+// The host name as it may stand in a file name.
+std::string stationName() {
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+    std::string out;
+    for (const char* c = host; *c && out.size() < 24; ++c)
+        out += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return out.empty() ? std::string("HOST") : out;
+}
+
+// Writes every record of the journal's files through its handle and flushes each file.
+Failure applyWrites(const std::vector<JournalFile>& files, const std::vector<RecordFile*>& handles) {
+    for (size_t i = 0; i < files.size(); ++i)
+        for (const auto& [number, bytes] : files[i].records)
+            if (Failure f = handles[i]->put(number, bytes)) return f;
+    for (RecordFile* handle : handles)
+        if (Failure f = handle->flush()) return f;
+    return Failure::ok();
+}
+
+Failure removeJournal(const std::string& path) {
+    if (Failure f = unlinkIfPresent(path)) return f;
+    return flushFolder(folderOf(path));
+}
+
+}  // namespace
+
+WriteJournal::WriteJournal(std::string folder, std::string name)
+    : folder_(absoluteNormal(folder)), name_(std::move(name)) {}
+
+WriteJournal::~WriteJournal() { release(); }
+
+void WriteJournal::release() {
+    if (fd_ >= 0) osCalls().close(fd_);
+    fd_ = -1;
+}
+
+// Creates the journal under a name no other section uses and locks it. The name carries the
+// host and the process; a file of that name left by a dead process of the same number is
+// someone else's journal, so the next free number after it is taken. Recovery may remove a
+// journal it finds empty between its creation and its lock: then the next name is tried.
+Failure WriteJournal::create() {
+    if (!validJobName(name_)) return failure(code::BadFileName, name_, "not a journal name");
+    const std::string stem = name_ + "-" + stationName() + "-" + std::to_string(::getpid());
+    for (int round = 0; round < 64; ++round) {
+        const std::string path =
+            joinPath(folder_, stem + (round ? "-" + std::to_string(round) : std::string()) + JournalExtension);
+        const int fd = osCalls().open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return failureFromErrno(errno, path);
+        }
+        struct flock fl;
+        std::memset(&fl, 0, sizeof fl);
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (osCalls().fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+            osCalls().close(fd);
+            continue;   // recovery has it: it is about to remove it as empty
+        }
+        struct stat held {}, named {};
+        if (osCalls().fstat(fd, &held) == 0 && osCalls().stat(path.c_str(), &named) == 0 && sameFile(held, named)) {
+            fd_ = fd;
+            path_ = path;
+            return Failure::ok();
+        }
+        osCalls().close(fd);
+    }
+    return failure(code::PathFileAccess, folder_, "no free write journal name");
+}
+
+Failure WriteJournal::commit(const std::vector<JournalFile>& files) {
+    std::vector<RecordFile*> handles;
+    for (const JournalFile& f : files) {
+        if (!f.handle || !f.handle->isOpen()) return failure(code::BadFileNumber, f.path, "file is not open");
+        if (f.path.find('\n') != std::string::npos)
+            return failure(code::BadFileName, f.path, "a file name holds a line break");
+        handles.push_back(f.handle);
+    }
+    // A commit tried again after a failure writes its journal afresh: the writes are absolute.
+    if (fd_ < 0)
+        if (Failure f = create()) return f;
+    Failure f;
+    if (osCalls().ftruncate(fd_, 0) != 0) f = failureFromErrno(errno, path_);
+    if (!f) f = writeAll(fd_, encodeJournal(files), path_);
+    if (!f) f = flushFd(fd_, path_);
+    if (!f) f = flushFolder(folder_);
+    if (f) {
+        // Not whole on the disk, so nothing of it was applied: it goes.
+        unlinkIfPresent(path_);
+        release();
+        return f;
+    }
+    if (Failure g = applyWrites(files, handles)) return g;   // the journal stays for the retry
+    if (Failure g = removeJournal(path_)) return g;
+    release();
+    path_.clear();
+    return Failure::ok();
+}
+
+namespace {
+
+// A journal whose writer is gone: applied again under its files' whole-file locks when it
+// is whole, removed when torn. Code 70 while one of its files is locked elsewhere.
+Failure recoverJournal(const std::string& path) {
+    int fd = -1;
+    bool busy = false, exists = false;
+    if (Failure f = takeJobLock(path, false, fd, busy, exists)) return f;
+    if (busy || !exists) return Failure::ok();   // its section is running, or it is gone
+    std::string bytes;
+    Failure f;
+    struct stat st {};
+    if (osCalls().fstat(fd, &st) != 0) f = failureFromErrno(errno, path);
+    else if (st.st_size > MaxJournalBytes) f = failure(code::OtherIo, path, "not a write journal");
+    if (!f) {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        f = readAt(fd, bytes.data(), bytes.size(), 0, path, &got);
+        bytes.resize(got);
+    }
+    std::vector<JournalFile> files;
+    if (!f && decodeJournal(bytes, files)) {
+        std::vector<RecordFile> opened(files.size());
+        std::vector<RecordFile*> handles;
+        for (size_t i = 0; i < files.size() && !f; ++i) {
+            f = opened[i].open(files[i].path, files[i].recordLength);
+            if (!f) f = opened[i].lockWhole();
+            handles.push_back(&opened[i]);
+        }
+        if (!f) f = applyWrites(files, handles);
+    }
+    if (!f) f = removeJournal(path);
+    osCalls().close(fd);
+    return f;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // Recovery
 
@@ -559,14 +789,13 @@ namespace {
 
 // Job names with a lock file in the folder, in name order. Read directly: the system-call
 // table has no folder listing.
-Failure pendingJobNames(const std::string& folder, std::vector<std::string>& names) {
+Failure pendingJobNames(const std::string& folder, const std::string& ext, std::vector<std::string>& names) {
     names.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR) return Failure::ok();
         return failureFromErrno(errno, folder);
     }
-    const std::string ext = LockExtension;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string file = entry->d_name;
         if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0) continue;
@@ -596,10 +825,15 @@ Failure recoverJob(const std::string& folder, const std::string& name) {
 Failure completePendingReplacements(const std::string& folder) {
     const std::string where = absoluteNormal(folder);
     std::vector<std::string> names;
-    if (Failure f = pendingJobNames(where, names)) return f;
+    if (Failure f = pendingJobNames(where, LockExtension, names)) return f;
     Failure first;
     for (const std::string& name : names) {
         Failure f = recoverJob(where, name);
+        if (f && !first) first = f;
+    }
+    if (Failure f = pendingJobNames(where, JournalExtension, names)) return f;
+    for (const std::string& name : names) {
+        Failure f = recoverJournal(joinPath(where, name + JournalExtension));
         if (f && !first) first = f;
     }
     return first;

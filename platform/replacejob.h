@@ -1,5 +1,6 @@
 #pragma once
-// Replacing several data files at once, so that the data is all old or all new.
+// Replacing several data files at once, so that the data is all old or all new; and the
+// write journal, which does the same for several records written in place (below).
 //
 // A utility that rebuilds files (a vendor file with its index, a ledger with its balance
 // file) writes a copy of each beside its file and then swaps every copy over its file by
@@ -25,6 +26,8 @@
 // Every system call goes through osCalls(), except the folder listing recovery starts
 // with, which the table does not carry. When nothing is pending, recovery makes no call
 // through the table at all.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,8 +112,71 @@ private:
     bool recordFlushed_ = false;   // the folder was flushed after the commit record's rename
 };
 
-// Finishes or rolls back every dead job in the folder, as described above. Jobs still
-// running are left alone. A swap refused because its target is open elsewhere (code 70)
+// ---------------------------------------------------------------------------------------
+// The write journal: several records of files written in place, all or none
+
+// A locked section that changes more than one record in place (a record and a count, a
+// posting's details, balances and header, an index merged) cannot be made one step by the
+// file system. Its writes are collected first (library::WriteSection) and then committed
+// here:
+//
+//  1. the journal "<name>.WJN" is created in the data folder (its name carries the
+//     workstation's host and process, so two workstations never share one) and locked for
+//     as long as it exists, so that recovery tells a running section from a dead one;
+//  2. every write (file, record number, bytes) goes into it with a checksum; it is flushed,
+//     and so is the folder that names it;
+//  3. the writes are applied in place through the writer's own handles, which hold the
+//     section's locks, and every file is flushed;
+//  4. the journal is removed and the folder flushed.
+//
+// Recovery (completePendingReplacements, on the next open of any file in the folder): a
+// valid journal whose writer is gone is applied again (its writes are absolute, so applying
+// twice is harmless) under the whole-file locks of its files, then removed; a torn or
+// invalid one is removed, and nothing of it was applied, since applying starts only once it
+// is whole on the disk. A file the journal names that is locked elsewhere is code 70.
+
+// One file's writes in a journal.
+struct JournalFile {
+    std::string path;                          // host path
+    int recordLength = 0;
+    int64_t recordsBefore = 0;                 // records the file held before the section (its growth is the rest)
+    std::map<int64_t, std::string> records;    // record number -> bytes (recordLength each)
+    RecordFile* handle = nullptr;              // the writer's open handle, holding the section's lock
+};
+
+class WriteJournal {
+public:
+    // `folder` holds the journal; `name` (letters, digits, "_", "-" and "$") says whose it
+    // is, for instance the program code: the workstation's host and process are added.
+    WriteJournal(std::string folder, std::string name);
+    ~WriteJournal();
+    WriteJournal(const WriteJournal&) = delete;
+    WriteJournal& operator=(const WriteJournal&) = delete;
+
+    // Steps 1-4 above. Every file needs its handle. A failure before the journal is whole
+    // on the disk leaves every file as it was; a failure after it leaves the journal, which
+    // a later commit() (the same writes again) or recovery completes.
+    Failure commit(const std::vector<JournalFile>& files);
+
+    // Host path of the journal while it exists (after commit() has created it).
+    const std::string& path() const { return path_; }
+
+private:
+    Failure create();
+    void release();
+
+    std::string folder_;
+    std::string name_;
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The bytes of a journal of these writes, and back: false for a torn or changed one.
+std::string encodeJournal(const std::vector<JournalFile>& files);
+bool decodeJournal(const std::string& bytes, std::vector<JournalFile>& files);
+
+// Finishes or rolls back every dead job in the folder, as described above, and applies or
+// removes every dead write journal. Jobs and journals still running are left alone. A swap refused because its target is open elsewhere (code 70)
 // keeps the commit record, so that a later call completes it; the other swaps are done.
 Failure completePendingReplacements(const std::string& folder);
 

@@ -22,9 +22,6 @@ using library::Workstation;
 
 namespace {
 
-constexpr int ReportWidth = 132;
-constexpr int HeadingLines = 8;
-
 // The print columns of a vendor block: code, name and address, discount percentage,
 // discount days, days before invoice due, day of month invoice due, contact and comment.
 constexpr int CodeColumn = 1, TextColumn = 10, DiscountColumn = 51, DiscountDaysColumn = 62, NetDaysColumn = 76,
@@ -34,40 +31,39 @@ constexpr int CodeColumn = 1, TextColumn = 10, DiscountColumn = 51, DiscountDays
 constexpr int DiscountLastColumn = DiscountColumn + 2;
 constexpr int DiscountFirstFreeColumn = TextColumn + 30 + 1;
 
-const std::vector<std::string> Prompts = {"", "Please specify vendor code to start", "",
-                                          "Please specify vendor code to stop"};
+// Rows 3 and 5 of the selection screen.
+const library::ReportTables Tables = {
+    .labels = {"Please specify vendor code to start", "", "Please specify vendor code to stop"},
+    .stepLabels = {1, 3},
+    .printColumns = {},
+};
 
 std::string number3(int value) { return library::RightJustify(std::to_string(value), 3); }
 
 // The program's state for one run.
 class VendorListing {
 public:
-    explicit VendorListing(Workstation& ws) : ws_(ws) {}
+    explicit VendorListing(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VLST"), Tables) {}
 
     // Start-up
-    void openFiles();
-    void drawSelectionScreen();
+    void startUp() { library::StartReportProgram(run_); }
+    void openFiles() { sources_.open(ws_); }
+    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
     // Main loop
     bool askSelections();
     void printVendorListing();
     // Leaving
-    [[noreturn]] void leave() { LeaveReportProgram(ws_, reportOnScreenFile_); }
+    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
 
 private:
-    std::string runStep(int step);
+    library::StepEnd runStep(int step, const library::PromptStep& place);
     void printListingHeading();
     void printVendorBlock(const VendorRecord& v);
-    bool condensed() const { return ws_.state.condensedPrint != 0; }
 
     Workstation& ws_;
+    library::ReportRun run_;
     VendorSources sources_;
-    std::vector<int> answerColumns_;
     VendorRange range_;
-    bool cancelled_ = false;
-    bool reportOnScreenFile_ = false;
-    int page_ = 0;
-    int line_ = 0;
-    std::string headingText_;
     std::string dateText_;
 };
 
@@ -77,11 +73,10 @@ private:
 // The program
 
 void VLST0631(Workstation& ws) {
-    library::StartProgram(ws, "VLST");
-    ws.screen.setCursorVisible(false);
     VendorListing program(ws);
 
     // Start-up
+    program.startUp();
     program.openFiles();
     program.drawSelectionScreen();
 
@@ -95,95 +90,47 @@ void VLST0631(Workstation& ws) {
 namespace {
 
 // =======================================================================================
-// Start-up
-
-void VendorListing::openFiles() {
-    sources_.open(ws_);
-    library::OpenReportChannel(ws_);
-}
-
-void VendorListing::drawSelectionScreen() {
-    library::SPSPEC(ws_, "Vendor Listing", 3, Prompts, answerColumns_);
-}
-
-// =======================================================================================
 // The selection steps
 
 bool VendorListing::askSelections() {
-    return RunReportSteps(ws_, 2, [this](int step) { return runStep(step); }, cancelled_);
+    return library::ReportStepLoop(run_, [this](int step, const library::PromptStep& place) {
+        return runStep(step, place);
+    });
 }
 
-std::string VendorListing::runStep(int step) {
-    VendorStep s;
-    s.questionMark = true;
-    if (step == 1) {
-        s.row = 3;
-        s.answerColumn = answerColumns_[1];
-        s.prompt = Prompts[1];
-        s.takenText = "Start with vendor code '";
-        return AskStartVendor(ws_, sources_, s, range_, cancelled_);
-    }
-    s.row = 5;
-    s.answerColumn = answerColumns_[3];
-    s.prompt = Prompts[3];
-    s.takenText = "Stop with vendor '";
-    return AskStopVendor(ws_, sources_, s, range_, cancelled_);
+library::StepEnd VendorListing::runStep(int step, const library::PromptStep& place) {
+    if (step == 1) return AskStartVendor(run_, sources_, place, range_, {"Start with vendor code '", false});
+    return AskStopVendor(run_, sources_, place, range_, {"Stop with vendor '", false});
 }
 
 // =======================================================================================
 // The listing
 
 void VendorListing::printVendorListing() {
-    page_ = 0;
-    line_ = 0;
-    headingText_ = library::TrimRight(ws_.state.companyName);
-
-    library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, -1);
-    library::SPREADY(ws_, 1, -1, -1, 20);
-    ws_.state.printerNumber = static_cast<int16_t>(-std::abs(ws_.state.printerNumber));
-    if (condensed()) library::PrintText(ws_, ws_.state.printerCodes[0]);
-
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(20, 30, "Printing vendor [      ]");
-    ws_.screen.printAt(24, 1, library::CentreText(ws_, "Press <esc> to halt printing."));
-    library::draw::normalColours(ws_);
+    library::BeginReportBody(run_, "Printing vendor [      ]", 30, "Press <esc> to halt printing.");
     library::SPREPDAT(ws_.state.accountingDate, dateText_);
 
     printListingHeading();
     VendorWalk walk(ws_, sources_, range_);
     for (VendorWalk::Step step = walk.step(); step != VendorWalk::Step::End; step = walk.step()) {
         if (step == VendorWalk::Step::Passed) continue;
-        if (EscapePressed(ws_)) {
-            library::PrintLine(ws_, library::AtColumn(52, "- Report Printing Cancelled -"));
-            ++line_;
-            break;
-        }
+        if (library::CancelledByEscape(run_)) break;
         printVendorBlock(walk.vendor());
     }
-
-    int scratchPage = 0;
-    library::SPTOF(ws_, scratchPage, line_);
-    if (condensed()) library::PrintText(ws_, ws_.state.printerCodes[1]);
-    library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, 0);
-    reportOnScreenFile_ = ws_.state.printToScreen != 0;
+    library::EndReportBody(run_, true);
 }
 
 // Always 8 lines.
 void VendorListing::printListingHeading() {
-    library::SPTOF(ws_, page_, line_);
-    library::PrintLine(ws_, PrintedLine().at(1, headingText_).at(125, library::FormatWithMask(page_, "Page ###")).text());
-    library::SPTITLE(ws_, "Vendor Listing", ReportWidth, ws_.state.condensedPrint);
-    library::SPTITLE(ws_, dateText_, ReportWidth, ws_.state.condensedPrint);
-    library::PrintLine(ws_);
-    library::PrintLine(ws_, "Code     Name and Address                    Discount   "
-                            "Days For   Days Before   Day of Month   Contact");
     const std::string& country = ws_.state.countryCode;
-    library::PrintLine(ws_, std::string("                                           Percentage   "
-                                        "Discount   Invoice Due    Invoice Due   Comment") +
-                                (country == "B" ? " & VAT Number" : country == "C" ? " & GST Number" : ""));
-    library::PrintLine(ws_, std::string(ReportWidth, '-'));
-    library::PrintLine(ws_);
-    line_ = HeadingLines;
+    library::PrintReportHeading(
+        run_, {.divisionLine = false,
+               .titles = {{"Vendor Listing"}, {dateText_}},
+               .columns1 = "Code     Name and Address                    Discount   "
+                           "Days For   Days Before   Day of Month   Contact",
+               .columns2 = std::string("                                           Percentage   "
+                                       "Discount   Invoice Due    Invoice Due   Comment") +
+                           (country == "B" ? " & VAT Number" : country == "C" ? " & GST Number" : "")});
 }
 
 void VendorListing::printVendorBlock(const VendorRecord& v) {
@@ -198,7 +145,7 @@ void VendorListing::printVendorBlock(const VendorRecord& v) {
         text.push_back("GL  " + PadToWidth(v.expenseAccount, 6) + " Fax #" + PadToWidth(v.faxNumber, 14));
     const int n = static_cast<int>(text.size());
 
-    if (ws_.state.linesPerPage - n - 6 < line_) printListingHeading();
+    if (ws_.state.linesPerPage - n - 6 < run_.lineCount) printListingHeading();
 
     const std::string& country = ws_.state.countryCode;
     const bool taxCountry = VendorRecord::hasTaxNumber(country);
@@ -206,7 +153,7 @@ void VendorListing::printVendorBlock(const VendorRecord& v) {
     const std::string discount = library::PlainNumberText(
         library::RoundFieldSingle(library::PackSingle(v.discountPercent), 2), 7);
 
-    library::PrintLine(ws_, PrintedLine()
+    library::PrintLine(ws_, library::PrintedLine()
                                 .at(CodeColumn, PadToWidth(v.vendorCode, 6))
                                 .at(TextColumn, text[0])
                                 .at(DiscountFirstFreeColumn,
@@ -216,17 +163,17 @@ void VendorListing::printVendorBlock(const VendorRecord& v) {
                                 .at(DueDayColumn, number3(v.dueDayOfMonth))
                                 .at(ContactColumn, library::TrimRight(v.contactName))
                                 .text());
-    library::PrintLine(ws_, PrintedLine()
+    library::PrintLine(ws_, library::PrintedLine()
                                 .at(TextColumn, n > 1 ? text[1] : "")
                                 .at(ContactColumn, library::TrimRight(taxCountry ? comment.substr(0, 20) : comment))
                                 .text());
-    PrintedLine third;
+    library::PrintedLine third;
     third.at(TextColumn, n > 2 ? text[2] : "");
     if (taxCountry) third.at(ContactColumn, library::TrimRight(comment.substr(20, 10)));
     library::PrintLine(ws_, third.text());
-    for (int i = 3; i < n; ++i) library::PrintLine(ws_, PrintedLine().at(TextColumn, text[static_cast<size_t>(i)]).text());
+    for (int i = 3; i < n; ++i) library::PrintLine(ws_, library::PrintedLine().at(TextColumn, text[static_cast<size_t>(i)]).text());
     library::PrintLine(ws_);
-    line_ += 3 + (n > 3 ? n - 3 : 0) + 1;
+    run_.lineCount += 3 + (n > 3 ? n - 3 : 0) + 1;
 }
 
 }  // namespace

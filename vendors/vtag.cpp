@@ -26,7 +26,6 @@ using namespace vtag;
 
 namespace {
 
-constexpr int StepCount = 6;
 constexpr int MostAcross = 4;
 constexpr int LabelLines = 6;
 
@@ -59,26 +58,30 @@ enum class RunEnd { Finished, Restart };
 // The program's state for one run.
 class VendorLabels {
 public:
-    explicit VendorLabels(Workstation& ws) : ws_(ws) {}
+    explicit VendorLabels(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VTAG"), tables()) {}
 
     // Start-up
-    void openFiles();
-    void drawSelectionScreen();
-    bool hasVendors();
+    void startUp() { library::StartReportProgram(run_); }
+    void openFiles() { sources_.open(ws_); }
+    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
+    bool hasVendors() {
+        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0, std::string(library::VendorFileEmptyText));
+    }
     // Main loop
     bool askSelections();
     void printVendorLabels();
     // Leaving
-    [[noreturn]] void leave() { LeaveReportProgram(ws_, reportOnScreenFile_); }
+    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
 
 private:
-    std::string runStep(int step);
+    static const library::ReportTables& tables();
+    library::StepEnd runStep(int step, const library::PromptStep& place);
     std::string askLabelWidth();
     std::string askLabelLength();
     std::string askLabelsAcross();
     std::string askAttentionLines();
-    std::string askStartVendor();
-    std::string askStopVendor();
+    library::StepEnd askStartVendor(const library::PromptStep& place);
+    library::StepEnd askStopVendor(const library::PromptStep& place);
     void beginStep(int promptIndex, bool questionMark, const std::string& hint);
     void endStep();
     void showResult(int promptIndex, const std::string& text);
@@ -95,12 +98,9 @@ private:
     int row(int promptIndex) const { return 2 + promptIndex; }
 
     Workstation& ws_;
+    library::ReportRun run_;
     VendorSources sources_;
-    int activeVendors_ = 0;
-    std::vector<int> answerColumns_;
     VendorRange range_;
-    bool cancelled_ = false;
-    bool reportOnScreenFile_ = false;
 
     // The label settings
     float width_ = 3.5f;
@@ -120,11 +120,10 @@ private:
 // The program
 
 void VTAG0631(Workstation& ws) {
-    library::StartProgram(ws, "VTAG");
-    ws.screen.setCursorVisible(false);
     VendorLabels program(ws);
 
     // Start-up
+    program.startUp();
     program.openFiles();
     program.drawSelectionScreen();
 
@@ -144,41 +143,31 @@ namespace {
 // =======================================================================================
 // Start-up
 
-void VendorLabels::openFiles() {
-    sources_.open(ws_);
-    activeVendors_ = 0;
-    if (ws_.files.lengthBytes(sources_.vendorFile) > 0) {
-        ws_.files.get(sources_.vendorFile, 1);
-        activeVendors_ = VendorFileHeader::unpack(ws_.files.buffer(sources_.vendorFile).whole()).activeVendors;
-    }
-    library::OpenReportChannel(ws_);
-}
-
-void VendorLabels::drawSelectionScreen() {
-    library::SPSPEC(ws_, "Vendor Labels", static_cast<int>(Prompts.size()) - 1, Prompts, answerColumns_);
-}
-
-bool VendorLabels::hasVendors() {
-    if (activeVendors_ != 0) return true;
-    library::SPSPACE(ws_, "The vendor file is empty.", 24, ws_.state.colours[library::messageColour]);
-    cancelled_ = true;
-    return false;
+const library::ReportTables& VendorLabels::tables() {
+    static const library::ReportTables t = {
+        .labels = std::vector<std::string>(Prompts.begin() + 1, Prompts.end()),
+        .stepLabels = {1, 2, 3, 5, 6, 8},
+        .printColumns = {},
+    };
+    return t;
 }
 
 // =======================================================================================
 // The selection steps
 
 bool VendorLabels::askSelections() {
-    return RunReportSteps(ws_, StepCount, [this](int step) { return runStep(step); }, cancelled_);
+    return library::ReportStepLoop(run_, [this](int step, const library::PromptStep& place) {
+        return runStep(step, place);
+    });
 }
 
-std::string VendorLabels::runStep(int step) {
+library::StepEnd VendorLabels::runStep(int step, const library::PromptStep& place) {
     switch (step) {
         case 1: return askLabelWidth();
         case 2: return askLabelLength();
         case 3: return askLabelsAcross();
-        case 4: return askStartVendor();
-        case 5: return askStopVendor();
+        case 4: return askStartVendor(place);
+        case 5: return askStopVendor(place);
         default: return askAttentionLines();
     }
 }
@@ -200,7 +189,7 @@ void VendorLabels::showResult(int promptIndex, const std::string& text) {
 library::FieldEdit VendorLabels::numberField(int promptIndex, int width, const std::string& preset) const {
     library::FieldEdit f;
     f.row = row(promptIndex);
-    f.column = answerColumns_[static_cast<size_t>(promptIndex)];
+    f.column = run_.answerColumns[static_cast<size_t>(promptIndex)];
     f.width = width;
     f.clearWidth = width;
     f.upperCase = -1;
@@ -213,7 +202,7 @@ library::FieldEdit VendorLabels::numberField(int promptIndex, int width, const s
 // The exit key on any step leaves the whole selection.
 bool VendorLabels::leftByExitKey(const library::FieldEdit& f) {
     if (!library::draw::isExitKey(ws_, f.exitKey)) return false;
-    cancelled_ = true;
+    run_.abandoned = true;
     endStep();
     return true;
 }
@@ -280,25 +269,12 @@ std::string VendorLabels::askLabelsAcross() {
     return f.exitKey;
 }
 
-std::string VendorLabels::askStartVendor() {
-    VendorStep s;
-    s.row = row(5);
-    s.answerColumn = answerColumns_[5];
-    s.prompt = Prompts[5];
-    s.questionMark = false;
-    s.takenText = "Start with vendor '";
-    s.keyMustMatch = true;
-    return AskStartVendor(ws_, sources_, s, range_, cancelled_);
+library::StepEnd VendorLabels::askStartVendor(const library::PromptStep& place) {
+    return AskStartVendor(run_, sources_, place, range_);
 }
 
-std::string VendorLabels::askStopVendor() {
-    VendorStep s;
-    s.row = row(6);
-    s.answerColumn = answerColumns_[6];
-    s.prompt = Prompts[6];
-    s.questionMark = false;
-    s.takenText = "Stop with vendor '";
-    return AskStopVendor(ws_, sources_, s, range_, cancelled_);
+library::StepEnd VendorLabels::askStopVendor(const library::PromptStep& place) {
+    return AskStopVendor(run_, sources_, place, range_);
 }
 
 std::string VendorLabels::askAttentionLines() {
@@ -320,7 +296,6 @@ void VendorLabels::printVendorLabels() {
     while (runLabels() == RunEnd::Restart) {
     }
     library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, 0);
-    reportOnScreenFile_ = ws_.state.printToScreen != 0;
 }
 
 // One run from the first vendor of the range; Restart when the operator found the labels
@@ -328,6 +303,7 @@ void VendorLabels::printVendorLabels() {
 RunEnd VendorLabels::runLabels() {
     library::SPSPOOL(ws_, 1, ws_.state.spoolNumber, -1);
     library::SPREADY(ws_, 1, -1, -1, 20);
+    run_.gatePassed = true;
     ws_.state.printerNumber = static_cast<int16_t>(-std::abs(ws_.state.printerNumber));
 
     library::draw::normalColours(ws_);
@@ -341,14 +317,14 @@ RunEnd VendorLabels::runLabels() {
 
     VendorWalk walk(ws_, sources_, range_);
     for (;;) {
-        if (EscapePressed(ws_)) {
+        if (library::EscapePressed(ws_)) {
             library::PrintLine(ws_, library::AtColumn(52, "- Label Printing Cancelled -"));
             break;
         }
         const VendorWalk::Step step = walk.step();
         if (step == VendorWalk::Step::End) break;
         if (step == VendorWalk::Step::Passed) continue;
-        if (EscapePressed(ws_)) {
+        if (library::EscapePressed(ws_)) {
             library::PrintLine(ws_, library::AtColumn(57, "- A b o r t e d -"));
             break;
         }
@@ -389,7 +365,7 @@ RunEnd VendorLabels::buildLabelRow(const VendorRecord& v) {
 // row of a run the operator says whether the labels are in line.
 RunEnd VendorLabels::printLabelRow() {
     for (size_t line = 0; line < LabelLines; ++line) {
-        PrintedLine printed;
+        library::PrintedLine printed;
         for (int i = 1; i <= across_; ++i) printed.at(LabelColumn(i, width_), labels_.text[static_cast<size_t>(i - 1)][line]);
         library::PrintLine(ws_, printed.text());
     }

@@ -95,6 +95,17 @@ void FileTable::open(int number, const std::string& hostPath, int recordLength, 
     e->widths = fieldWidths;
     e->mode = mode;
     e->buffer = RecordBuffer(recordLength, std::move(fieldWidths));
+    // A file closed inside a write section is still open, with its locks: take it back.
+    for (auto it = retired_.begin(); it != retired_.end(); ++it) {
+        if ((*it)->path != hostPath) continue;
+        std::unique_ptr<Entry> kept = std::move(*it);
+        retired_.erase(it);
+        kept->recordLength = recordLength;
+        kept->widths = e->widths;
+        kept->buffer = std::move(e->buffer);
+        entries_[number] = std::move(kept);
+        return;
+    }
     // A replacement job that died in this folder is finished first, once per run, so that
     // the program finds the data all old or all new.
     errors_.retry([&] { return platform::completePendingReplacementsFor(hostPath); }, location);
@@ -105,13 +116,16 @@ void FileTable::open(int number, const std::string& hostPath, int recordLength, 
 void FileTable::close(int number) {
     auto it = entries_.find(number);
     if (it == entries_.end()) return;
-    it->second->file.close();
+    if (depth_ > 0 && collectedFor(it->second->path)) {
+        retired_.push_back(std::move(it->second));   // its writes are not applied yet
+    } else {
+        it->second->file.close();
+    }
     entries_.erase(it);
 }
 
 void FileTable::closeAll() {
-    for (auto& [number, e] : entries_) e->file.close();
-    entries_.clear();
+    for (int number : openNumbers()) close(number);
 }
 
 bool FileTable::isOpen(int number) const { return entries_.count(number) != 0; }
@@ -123,8 +137,9 @@ std::vector<int> FileTable::openNumbers() const {
 }
 
 bool FileTable::anyLockHeld() const {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [](const auto& kv) { return kv.second->file.holdsWholeLock() || kv.second->recordLocks > 0; });
+    const auto held = [](const Entry& e) { return e.file.holdsWholeLock() || e.recordLocks > 0; };
+    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& kv) { return held(*kv.second); }) ||
+           std::any_of(retired_.begin(), retired_.end(), [&](const auto& e) { return held(*e); });
 }
 
 RecordBuffer& FileTable::buffer(int number) { return entry(number).buffer; }
@@ -135,28 +150,92 @@ platform::RecordFile* FileTable::findOpen(const std::string& hostPath) {
     for (auto& [number, e] : entries_) {
         if (e->path == hostPath && e->file.isOpen()) return &e->file;
     }
+    for (auto& e : retired_)
+        if (e->path == hostPath && e->file.isOpen()) return &e->file;
     return nullptr;
+}
+
+FileTable::Collected* FileTable::collectedFor(const std::string& path) {
+    if (depth_ == 0) return nullptr;
+    auto it = collected_.find(path);
+    return it == collected_.end() ? nullptr : &it->second;
+}
+
+void FileTable::readRecord(Entry& e, int64_t recordNumber, std::string& out, int location) {
+    if (Collected* c = collectedFor(e.path)) {
+        auto it = c->writes.find(recordNumber);
+        if (it != c->writes.end()) {
+            out = it->second;
+            return;
+        }
+    }
+    errors_.retry([&] { return e.file.get(recordNumber, out); }, location);
+}
+
+void FileTable::writeRecord(Entry& e, int64_t recordNumber, std::string_view bytes, int location) {
+    if (depth_ == 0) {
+        errors_.retry([&] { return e.file.put(recordNumber, bytes); }, location);
+        return;
+    }
+    if (recordNumber < 1 || recordNumber > platform::RecordFile::PresenceOffset / e.recordLength) {
+        errors_.handle(platform::Failure{platform::code::BadRecordNumber, e.path,
+                                         "record number " + std::to_string(recordNumber) + " out of range"},
+                       location);
+        throw ProgramEnd{ProgramEnd::Kind::Fatal, "", platform::code::BadRecordNumber, e.path};
+    }
+    Collected* c = collectedFor(e.path);
+    if (!c) {
+        Collected fresh;
+        fresh.recordLength = e.recordLength;
+        errors_.retry([&] { return e.file.recordCount(fresh.recordsBefore); }, location);
+        fresh.records = fresh.recordsBefore;
+        c = &collected_.emplace(e.path, std::move(fresh)).first->second;
+        collectedOrder_.push_back(e.path);
+    }
+    std::string record(bytes.substr(0, std::min(bytes.size(), static_cast<size_t>(c->recordLength))));
+    record.resize(static_cast<size_t>(c->recordLength), ' ');
+    auto it = c->writes.find(recordNumber);
+    Undo undo{e.path, recordNumber, it != c->writes.end(), {}, c->records};
+    if (undo.had) undo.previous = std::move(it->second);
+    undo_.push_back(std::move(undo));
+    c->writes[recordNumber] = std::move(record);
+    c->records = std::max(c->records, recordNumber);
+}
+
+int64_t FileTable::fileBytes(Entry& e, int location) {
+    int64_t bytes = 0;
+    errors_.retry([&] { return e.file.length(bytes); }, location);
+    if (Collected* c = collectedFor(e.path)) bytes = std::max(bytes, c->records * c->recordLength);
+    return bytes;
 }
 
 void FileTable::get(int number, int64_t recordNumber, int location) {
     Entry& e = entry(number);
     std::string bytes;
-    errors_.retry([&] { return e.file.get(recordNumber, bytes); }, location);
+    readRecord(e, recordNumber, bytes, location);
     e.buffer.setWhole(bytes);
 }
 
 void FileTable::put(int number, int64_t recordNumber, int location) {
     Entry& e = entry(number);
-    errors_.retry([&] { return e.file.put(recordNumber, e.buffer.whole()); }, location);
+    writeRecord(e, recordNumber, e.buffer.whole(), location);
 }
 
 void FileTable::lock(int number, int location) {
     Entry& e = entry(number);
+    if (e.unlockWaiting) {
+        e.unlockWaiting = false;   // never let go: the section still holds it
+        return;
+    }
     errors_.retry([&] { return e.file.lockWhole(); }, location);
 }
 
 void FileTable::unlock(int number, int location) {
     Entry& e = entry(number);
+    if (collectedFor(e.path)) {
+        e.unlockWaiting = true;
+        return;
+    }
     errors_.retry([&] { return e.file.unlockWhole(); }, location);
 }
 
@@ -172,20 +251,13 @@ void FileTable::unlockRecords(int number, int64_t first, int64_t last, int locat
     if (e.recordLocks > 0) --e.recordLocks;
 }
 
-int64_t FileTable::lengthBytes(int number, int location) {
-    Entry& e = entry(number);
-    int64_t bytes = 0;
-    errors_.retry([&] { return e.file.length(bytes); }, location);
-    return bytes;
-}
+int64_t FileTable::lengthBytes(int number, int location) { return fileBytes(entry(number), location); }
 
 // Record 1 as it is on file, without touching the number's buffer; "" for an empty file.
 std::string FileTable::readHeader(Entry& e, int location) {
-    int64_t bytes = 0;
-    errors_.retry([&] { return e.file.length(bytes); }, location);
-    if (bytes == 0) return {};
+    if (fileBytes(e, location) == 0) return {};
     std::string header;
-    errors_.retry([&] { return e.file.get(1, header); }, location);
+    readRecord(e, 1, header, location);
     return header;
 }
 
@@ -199,9 +271,9 @@ int FileTable::readCount(int number, int location) {
 void FileTable::writeCount(int number, int count, int location) {
     Entry& e = entry(number);
     std::string header;
-    errors_.retry([&] { return e.file.get(1, header); }, location);
+    readRecord(e, 1, header, location);
     header.replace(0, 2, PackInt16(static_cast<int16_t>(count)));
-    errors_.retry([&] { return e.file.put(1, header); }, location);
+    writeRecord(e, 1, header, location);
 }
 
 int64_t FileTable::appendLocked(int number, int location) {
@@ -232,9 +304,133 @@ int64_t FileTable::appendRecord(int number, int location) {
 
 void FileTable::reopen(int number, int location) {
     Entry& e = entry(number);
+    if (collectedFor(e.path)) {
+        e.reopenWaiting = true;   // the new length is not on file before the commit
+        return;
+    }
     e.file.close();
     e.recordLocks = 0;
     openEntry(e, location);
+}
+
+// =======================================================================================
+// Write sections
+
+void FileTable::beginSection(const std::string& name) {
+    sectionName_ = name;
+    collected_.clear();
+    collectedOrder_.clear();
+    undo_.clear();
+}
+
+platform::RecordFile* FileTable::handleFor(const std::string& path) {
+    platform::RecordFile* any = nullptr;
+    for (auto& [number, e] : entries_) {
+        if (e->path != path || !e->file.isOpen()) continue;
+        if (e->file.holdsWholeLock()) return &e->file;
+        if (!any) any = &e->file;
+    }
+    for (auto& e : retired_) {
+        if (e->path != path || !e->file.isOpen()) continue;
+        if (e->file.holdsWholeLock()) return &e->file;
+        if (!any) any = &e->file;
+    }
+    return any;
+}
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+}  // namespace
+
+void FileTable::commitSection(int location) {
+    if (!collectedOrder_.empty()) {
+        std::vector<platform::JournalFile> files;
+        for (const std::string& path : collectedOrder_) {
+            const Collected& c = collected_.at(path);
+            files.push_back({path, c.recordLength, c.recordsBefore, c.writes, handleFor(path)});
+        }
+        platform::WriteJournal journal(folderOf(collectedOrder_.front()), sectionName_);
+        errors_.retry([&] { return journal.commit(files); }, location);
+    }
+    collected_.clear();
+    collectedOrder_.clear();
+    undo_.clear();
+    // What the program asked for while the writes waited, in the order of the numbers.
+    for (auto& [number, e] : entries_) {
+        if (e->unlockWaiting) {
+            e->unlockWaiting = false;
+            errors_.retry([&] { return e->file.unlockWhole(); }, location);
+        }
+        if (e->reopenWaiting) {
+            e->reopenWaiting = false;
+            reopen(number, location);
+        }
+    }
+    for (auto& e : retired_) e->file.close();
+    retired_.clear();
+}
+
+void FileTable::takeBack(size_t undoMark) {
+    while (undo_.size() > undoMark) {
+        Undo& u = undo_.back();
+        auto c = collected_.find(u.path);
+        if (c != collected_.end()) {
+            if (u.had) c->second.writes[u.record] = std::move(u.previous);
+            else c->second.writes.erase(u.record);
+            c->second.records = u.previousRecords;
+            if (c->second.writes.empty()) {
+                collected_.erase(c);
+                collectedOrder_.erase(std::remove(collectedOrder_.begin(), collectedOrder_.end(), u.path),
+                                      collectedOrder_.end());
+            }
+        }
+        undo_.pop_back();
+    }
+}
+
+// The outermost section ends without (or after) its commit. Nothing here may throw: it runs
+// while a program end unwinds, so the waiting unlocks and closes are done without the error
+// handler (closing drops a file's locks in any case).
+void FileTable::endSection() {
+    collected_.clear();
+    collectedOrder_.clear();
+    undo_.clear();
+    for (auto& [number, e] : entries_) {
+        if (e->unlockWaiting) e->file.unlockWhole();
+        if (e->reopenWaiting) {
+            e->file.close();
+            e->recordLocks = 0;
+            e->file.open(e->path, e->recordLength, e->mode);
+        }
+        e->unlockWaiting = e->reopenWaiting = false;
+    }
+    for (auto& e : retired_) e->file.close();
+    retired_.clear();
+}
+
+WriteSection::WriteSection(FileTable& files, std::string name) : files_(files) {
+    outermost_ = files_.depth_ == 0;
+    if (outermost_) files_.beginSection(name);
+    undoMark_ = files_.undo_.size();
+    ++files_.depth_;
+}
+
+WriteSection::~WriteSection() {
+    if (!committed_) files_.takeBack(undoMark_);
+    --files_.depth_;
+    if (outermost_) files_.endSection();
+}
+
+void WriteSection::commit(int location) {
+    if (committed_) return;
+    if (outermost_) files_.commitSection(location);
+    committed_ = true;
 }
 
 // =======================================================================================

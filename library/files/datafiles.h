@@ -52,6 +52,8 @@ private:
     std::vector<int> offsets_;   // 0-based start of each field
 };
 
+class WriteSection;
+
 class FileTable {
 public:
     static constexpr int ReportChannel = 99;
@@ -109,7 +111,12 @@ public:
     // The count header holds a 2-byte signed integer: a file never grows past this count.
     static constexpr int MaxCount = 32767;
 
+    // True while a WriteSection is open on this table.
+    bool inWriteSection() const { return depth_ > 0; }
+
 private:
+    friend class WriteSection;
+
     struct Entry {
         platform::RecordFile file;
         RecordBuffer buffer;
@@ -118,13 +125,90 @@ private:
         std::vector<int> widths;
         platform::OpenMode mode = platform::OpenMode::Shared;
         int recordLocks = 0;     // byte-range locks held (anyLockHeld)
+        // Asked for while the file had writes waiting in a section; done once it ends.
+        bool unlockWaiting = false;
+        bool reopenWaiting = false;
     };
+    // The writes a section collected for one file, and what each replaced (to take back the
+    // writes of an inner section that ends without its commit).
+    struct Collected {
+        int recordLength = 0;
+        int64_t recordsBefore = 0;                 // records on file when the section first wrote it
+        int64_t records = 0;                       // records it holds with the collected writes
+        std::map<int64_t, std::string> writes;     // record number -> bytes
+    };
+    struct Undo {
+        std::string path;
+        int64_t record = 0;
+        bool had = false;          // the record had a collected write before this one
+        std::string previous;
+        int64_t previousRecords = 0;
+    };
+
     void openEntry(Entry& e, int location);
     std::string readHeader(Entry& e, int location);
     Entry& entry(int number);
+    // Record bytes and file length as the section sees them.
+    void readRecord(Entry& e, int64_t recordNumber, std::string& out, int location);
+    void writeRecord(Entry& e, int64_t recordNumber, std::string_view bytes, int location);
+    int64_t fileBytes(Entry& e, int location);
+    Collected* collectedFor(const std::string& path);
+
+    // WriteSection's steps.
+    void beginSection(const std::string& name);
+    void commitSection(int location);
+    void takeBack(size_t undoMark);
+    void endSection();
+    platform::RecordFile* handleFor(const std::string& path);
 
     CommonErrorHandler& errors_;
     std::map<int, std::unique_ptr<Entry>> entries_;
+
+    // The open write section (nested sections join the outermost).
+    int depth_ = 0;
+    std::string sectionName_;
+    std::map<std::string, Collected> collected_;     // by host path
+    std::vector<std::string> collectedOrder_;        // paths in the order first written
+    std::vector<Undo> undo_;
+    // Files closed while they had writes waiting: kept open, with their locks, until the
+    // section ends (opening the same path again takes one back).
+    std::vector<std::unique_ptr<Entry>> retired_;
+};
+
+// A journaled section: every put, writeCount and appendRecord through the table while it is
+// open is collected (file, record number, bytes, the file's growth) instead of written, and
+// every get, readCount and lengthBytes sees the collected writes. commit() writes them with
+// a checksum to a write journal in the data folder, flushes it, applies them in place,
+// flushes the files and removes the journal (platform::WriteJournal), so a crash leaves all
+// of them or none. A section ending without commit() applies nothing of what it collected.
+//
+// Sections nest: one opened while another is open joins it, its commit() applies nothing
+// by itself, and everything is applied at the outermost commit(); an inner section that ends
+// without commit() takes back only its own writes.
+//
+// Open it inside the locked section, after the locks are taken. While it has writes waiting
+// for a file, unlocking, reopening or closing that file waits until the section ends, so its
+// locks are held until the writes are applied.
+class WriteSection {
+public:
+    // `name` names the journal (the program code, letters and digits): the workstation's
+    // host and process are added, so two workstations never share one.
+    WriteSection(FileTable& files, std::string name);
+    ~WriteSection();
+    WriteSection(const WriteSection&) = delete;
+    WriteSection& operator=(const WriteSection&) = delete;
+
+    // Applies the collected writes (outermost section) or hands them to the outer section.
+    // A failure goes to the error handler like any file failure.
+    void commit(int location = 0);
+    bool committed() const { return committed_; }
+    bool outermost() const { return outermost_; }
+
+private:
+    FileTable& files_;
+    size_t undoMark_ = 0;
+    bool outermost_ = false;
+    bool committed_ = false;
 };
 
 // Removes a file whose name may be open elsewhere; refused (error handler) while another

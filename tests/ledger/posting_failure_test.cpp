@@ -11,6 +11,7 @@
 
 #include "ledger/postingengine.h"
 #include "ledger_fixture.h"
+#include "platform/replacejob.h"
 #include "support/processes.h"
 
 using namespace ledger;
@@ -100,9 +101,9 @@ struct WriteSeam {
 
 }  // namespace
 
-// For every N, a posting whose Nth write fails ends the program there; the files it leaves
-// have every counted detail on file and every chain sound, at worst a record that nothing
-// reaches yet, and the next posting to the same cells leaves them whole again.
+// For every N, a posting whose Nth write fails ends the program there; once the folder is
+// opened again (its write journal applied or dropped) every counted detail is on file and
+// every chain sound, and the next posting to the same cells leaves them whole again.
 TEST(PostingInterrupted, NthWriteFails) {
     platform::FakeClock clock;
     for (const Scenario& scenario : Scenarios()) {
@@ -139,6 +140,8 @@ TEST(PostingInterrupted, NthWriteFails) {
                 EXPECT_TRUE(ended);
                 s.ws.files.closeAll();
             }
+            // The next program's first open in the folder.
+            ASSERT_FALSE(platform::completePendingReplacements(folder.path()));
             const Audit after = AuditLedger(folder.path(), true);
             EXPECT_TRUE(after.sound()) << after.report();
 
@@ -202,6 +205,7 @@ TEST(PostingInterrupted, ProcessKilled) {
         int signal = 0;
         testsupport::waitChild(child, &signal);
         EXPECT_EQ(signal, SIGKILL);
+        ASSERT_FALSE(platform::completePendingReplacements(folder.path()));
         const Audit after = AuditLedger(folder.path(), true);
         EXPECT_TRUE(after.sound()) << after.report();
 

@@ -8,6 +8,7 @@
 
 #include "ledger/postingengine.h"
 #include "ledger_fixture.h"
+#include "support/processes.h"
 
 using namespace ledger;
 using namespace ledger_testing;
@@ -696,7 +697,8 @@ TEST_F(Posting, LockOrderOfEachVariant) {
         std::vector<int> waits;
         platform::osCalls().fcntl = [&](int fd, int cmd, struct flock* lk) {
             // Whole-file locks start at byte 0; the presence byte lies far beyond.
-            if (cmd == F_OFD_SETLK && lk->l_start == 0) {
+            // The write journal's own lock is not one of the section's files.
+            if (cmd == F_OFD_SETLK && lk->l_start == 0 && !testsupport::endsWith(nameOfDescriptor(fd), ".WJN")) {
                 if (lk->l_type == F_WRLCK) {
                     locked.push_back(nameOfDescriptor(fd));
                     waits.push_back(ws().state.lockWaitSeconds);
@@ -744,7 +746,8 @@ TEST_F(Posting, FilesAfterTheSection) {
 }
 
 // A variant that does not lock the chart can see it change between its check and a line:
-// the line is not skipped but reported, nothing of it written, the lines before it posted.
+// the line is not skipped but reported, and nothing of the entry is written, not even the
+// lines before it.
 TEST_F(Posting, ChartChangedBetweenCheckAndLine) {
     const Ledger built = BuildLedger(ws(), {{"1000"}, {"2000"}, {"3000"}});
     ws().files.open(4, path("APVEND.RND"), 16);
@@ -768,25 +771,28 @@ TEST_F(Posting, ChartChangedBetweenCheckAndLine) {
     ASSERT_FALSE(section.check(lines));
     const EntryNumbers numbers = section.beginEntry();
     std::vector<PostedLine> posted;
+    const std::string detailBefore = testsupport::readFile(path("GLBKET14.RND"));
+    const std::string balancesBefore = testsupport::readFile(path("GLBUDGET.RND"));
     const auto fault = section.postLines(lines, numbers, &posted);
     section.release();
     ASSERT_TRUE(fault);
     EXPECT_EQ(fault->line, 3);
     EXPECT_EQ(fault->message, "Posting stopped. Line 3: account 3000 is not open in division 01, profit center 01.");
     EXPECT_EQ(posted.size(), 2u);
-    EXPECT_EQ(detailHeader(14).recordCount, 2);
+    EXPECT_EQ(testsupport::readFile(path("GLBKET14.RND")), detailBefore);
+    EXPECT_EQ(testsupport::readFile(path("GLBUDGET.RND")), balancesBefore);
     EXPECT_FALSE(ws().files.anyLockHeld());
     const Audit audit = AuditLedger(folder.path());
     EXPECT_TRUE(audit.sound()) << audit.report();
 }
 
-// While it posts, journal posting shows the line in hand on row 24.
+// While it posts, journal posting shows the line in hand on row 24 (seen at each read).
 TEST_F(Posting, ProgressLine) {
     BuildLedger(ws(), {{"1000"}, {"2000"}});
     std::vector<std::string> rows;
-    platform::osCalls().pwrite = [&](int fd, const void* data, size_t n, off_t at) -> ssize_t {
+    platform::osCalls().pread = [&](int fd, void* data, size_t n, off_t at) -> ssize_t {
         rows.push_back(ws().screen.rowText(24));
-        return ::pwrite(fd, data, n, at);
+        return ::pread(fd, data, n, at);
     };
     const JournalOutcome outcome = post(Entry(14, "950215", {Line("1000", "01", "01", 5, 'D'), Line("2000", "01", "01", 5, 'C')}));
     platform::resetOsCalls();

@@ -1,0 +1,154 @@
+// The aged payables report over payables ledgers of 4,000, 16,000 and 32,766 records (a full
+// file) on 2,000 vendors, built in a temporary folder and printed to the printer file. Each
+// vendor's chain is walked once with the files kept open, so the time per ledger record
+// ("per_record") must stay flat as the ledger grows.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/core/prelude.h"
+#include "library/core/workstation.h"
+#include "library/files/sysparam.h"
+#include "library/keyed/index.h"
+#include "library/program/frame.h"
+#include "payables-reports/vold.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "vendors/payablesledger.h"
+#include "vendors/vendorfile.h"
+
+namespace {
+
+constexpr int Vendors = 2000;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string codeOf(int i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "V%05d", i);
+    return text;
+}
+
+class AgedFixture {
+public:
+    explicit AgedFixture(int ledgerRecords) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "aged-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        paths_.driveRoots['C'] = folder_;
+        paths_.currentDrive = 'C';
+        paths_.currentFolder = folder_;
+        state_ = library::defaultSharedState();
+        state_.dataDrive = "";
+        state_.dataDirectory = "";
+        state_.companyName = "BENCH LTD";
+        state_.accountingDate = "920315";
+
+        library::SystemParameterSet set = library::StandardSystemParameters(92, 12, 'C', {});
+        set.postingControl.exchangeRate = 1.25f;
+        for (size_t y = 0; y < 3; ++y) state_.fiscalYears[y] = set.years[y].pack();
+        std::string parameters;
+        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
+            const size_t at = static_cast<size_t>(number - 1) * 73;
+            if (parameters.size() < at + 73) parameters.resize(at + 73, ' ');
+            parameters.replace(at, 73, library::PadToWidth(record, 73));
+        }
+        writeFile(folder_ + "/SYSPARAM.RND", parameters);
+
+        // Records dealt out to the vendors in turn: per vendor an invoice, then alternately a
+        // part payment of it and a new invoice, each vendor's chain in document order.
+        std::vector<std::vector<vendors::LedgerRecord>> chains(Vendors);
+        for (int n = 0; n < ledgerRecords; ++n) {
+            const int v = n % Vendors, k = n / Vendors;
+            vendors::LedgerRecord r;
+            r.vendorCode = r.vendorCode2 = codeOf(v);
+            r.division = "01";
+            r.profitCentre = "  ";
+            r.currencyCode = v % 5 == 0 ? "U" : "C";
+            const int document = 1000 + k / 2;
+            r.documentNumber = library::RightJustify(std::to_string(document), 6);
+            r.entryDate = k % 2 == 0 ? (k % 4 == 0 ? "911115" : "920210") : "920301";
+            r.entryType = static_cast<int16_t>(k % 2 == 0 ? 1 : 2);
+            r.amount = k % 2 == 0 ? -100.0 - v % 97 : 40.0;
+            r.referenceNumber = library::RightJustify(k % 2 == 0 ? "" : std::to_string(5000 + k), 6);
+            chains[static_cast<size_t>(v)].push_back(r);
+        }
+        std::string ledger = vendors::LedgerFileHeader{static_cast<int16_t>(ledgerRecords)}.pack();
+        std::vector<vendors::VendorRecord> vendorRecords;
+        int next = 2;
+        for (int v = 0; v < Vendors; ++v) {
+            vendors::VendorRecord vr;
+            vr.vendorCode = codeOf(v);
+            vr.vendorName = "Vendor " + std::to_string(v);
+            vr.currencyCode = v % 5 == 0 ? "U" : "C";
+            vr.netDays = 30;
+            auto& chain = chains[static_cast<size_t>(v)];
+            vr.firstLedgerRecord = chain.empty() ? 0 : static_cast<int16_t>(next);
+            for (size_t i = 0; i < chain.size(); ++i) {
+                chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(next + 1) : 0;
+                ledger += chain[i].pack();
+                ++next;
+            }
+            vendorRecords.push_back(vr);
+        }
+        writeFile(folder_ + "/APBKET.RND", ledger);
+
+        vendors::VendorFileHeader header;
+        header.vendorsCreated = header.activeVendors = static_cast<int16_t>(Vendors);
+        std::string vendorFile = header.pack();
+        std::string index = library::IndexFileHeader{static_cast<int16_t>(Vendors)}.pack();
+        for (int v = 0; v < Vendors; ++v) {
+            vendorFile += vendorRecords[static_cast<size_t>(v)].pack();
+            index += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
+        }
+        writeFile(folder_ + "/APVEND.RND", vendorFile);
+        writeFile(folder_ + "/APINDEX.RND", index);
+        writeFile(folder_ + "/APOVER.RND", library::IndexFileHeader{0}.pack());
+    }
+    ~AgedFixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // One whole report: the ten steps with their defaults, yes, the printer.
+    std::string runReport() {
+        platform::ScriptedKeyboard keyboard;
+        for (int i = 0; i < 10; ++i) keyboard.enter();
+        keyboard.typeText("y").typeText(" ");
+        platform::FakeClock clock;
+        library::Workstation ws(keyboard, clock, paths_, state_);
+        return library::RunProgram(ws, payables::VOLD0631).target;
+    }
+
+private:
+    std::string folder_;
+    platform::PathSettings paths_;
+    library::SharedState state_;
+};
+
+void BM_AgedPayables(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    AgedFixture fixture(records);
+    for (auto _ : state) {
+        if (fixture.runReport() != "MENU") {
+            state.SkipWithError("the report did not end at the menu");
+            break;
+        }
+    }
+    state.counters["per_record"] = benchmark::Counter(static_cast<double>(records),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AgedPayables)->Arg(4000)->Arg(16000)->Arg(32766)->Unit(benchmark::kMillisecond);
+
+}  // namespace
