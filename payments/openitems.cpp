@@ -205,3 +205,25 @@ ApplyLines LoadOpenItemLines(const std::vector<OpenItemLine>& workLines, const s
 }
 
 }  // namespace payments
+
+namespace payments {
+
+CommittedLines CommitLines(const std::vector<OpenItemLine>& grid, const std::string& transactionType) {
+    CommittedLines c;
+    const bool reversal = transactionType == "C";
+    for (const OpenItemLine& l : grid) {
+        if (l.empty() || !(l.applied() > 0)) continue;
+        if (RoundReal(l.applied(), 2) > 0) c.somethingToPost = true;
+        if (l.isDebit() && l.depositLine() && l.debit > 0) c.depositsApplied += l.debit;
+        if (reversal && l.isDebit() && l.cash > 0) c.depositsReversed += l.cash;
+        if (l.isDebit() && l.debit > 0) c.debitNotes.emplace_back(l.debitNumber(), l.debit);
+        c.paymentAmount += l.cash;
+        c.discountTotal += l.discount;
+        OpenItemLine written = l;
+        written.lineKind = 0;
+        c.lines.push_back(written);
+    }
+    return c;
+}
+
+}  // namespace payments

@@ -88,3 +88,20 @@ ApplyLines LoadOpenItemLines(const std::vector<OpenItemLine>& workLines, const s
                              const std::string& applyMethod, const std::string& paymentDate);
 
 }  // namespace payments
+
+namespace payments {
+
+// The commit of the apply grid: the lines with something applied (line kind 0), in grid
+// order, and what the posting reads of them.
+struct CommittedLines {
+    std::vector<OpenItemLine> lines;
+    bool somethingToPost = false;
+    double paymentAmount = 0;
+    double discountTotal = 0;
+    double depositsApplied = 0;     // debit taken from deposit lines
+    double depositsReversed = 0;    // cash of deposit lines in a cheque reversal
+    std::vector<std::pair<std::string, double>> debitNotes;   // debit number, debit taken
+};
+CommittedLines CommitLines(const std::vector<OpenItemLine>& grid, const std::string& transactionType);
+
+}  // namespace payments

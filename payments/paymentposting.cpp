@@ -275,7 +275,9 @@ PaymentOutcome PostPaymentEntry(library::Workstation& ws, PaymentPosting& p) {
         }
     }
 
-    // Cheque number, vendor balance, ledger entries, general ledger: in this order.
+    // Cheque number, vendor balance, ledger entries, general ledger: in this order, all in one
+    // journaled section, applied whole at its commit.
+    library::WriteSection journal(ws.files, "VPAY");
     NextChequeNumber(ws, vpay::VendorFile, p.bank, p.chequeNumber, p.vendorRecord);
     out.chequeNumber = p.chequeNumber;
     vendor = readVendor(ws, p.vendorRecord);
@@ -300,6 +302,7 @@ PaymentOutcome PostPaymentEntry(library::Workstation& ws, PaymentPosting& p) {
             ws.screen.printAt(24, 1, std::string(79, ' '));
         }
     }
+    journal.commit();
     release();
     out.result = PaymentOutcome::Result::Posted;
     return out;

@@ -14,7 +14,7 @@
 // The general ledger lines of one posting always sum to 0: the payables and deposits
 // accounts carry vendor funds unconverted, the other lines are converted at the rates, and
 // the currency holding line takes what the conversion leaves. All locked writes are in
-// PostPaymentEntry, so that one write section can take them.
+// PostPaymentEntry, in one write section of the journal: applied whole or not at all.
 #include <optional>
 #include <string>
 #include <vector>

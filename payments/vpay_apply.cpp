@@ -397,25 +397,17 @@ void PaymentProgram::ApplyToInvoices() {
 }
 
 void PaymentProgram::CommitAppliedLines() {
-    t_.committed.clear();
+    const CommittedLines c = CommitLines(t_.grid, h_.transactionType);
+    t_.committed = c.lines;
+    t_.somethingToPost = c.somethingToPost;
+    h_.paymentAmount = c.paymentAmount;
+    t_.discountTotal = c.discountTotal;
+    t_.depositsApplied = c.depositsApplied;
+    t_.depositsReversed = c.depositsReversed;
     t_.debitNotes.clear();
-    h_.paymentAmount = 0;
-    t_.discountTotal = t_.depositsApplied = t_.depositsReversed = 0;
-    t_.somethingToPost = false;
-    const bool reversal = h_.transactionType == "C";
-    for (const OpenItemLine& l : t_.grid) {
-        if (l.empty() || !(l.applied() > 0)) continue;
-        if (RoundReal(l.applied(), 2) > 0) t_.somethingToPost = true;
-        if (l.isDebit() && l.depositLine() && l.debit > 0) t_.depositsApplied += l.debit;
-        if (reversal && l.isDebit() && l.cash > 0) t_.depositsReversed += l.cash;
-        if (l.isDebit() && l.debit > 0) t_.debitNotes.push_back({l.debitNumber(), l.debit});
-        h_.paymentAmount += l.cash;
-        t_.discountTotal += l.discount;
-        OpenItemLine written = l;
-        written.lineKind = 0;
-        t_.committed.push_back(written);
-        WriteOpenItem(ws_, vpay::OpenItemFile, static_cast<int>(t_.committed.size()), written);
-    }
+    for (const auto& [number, debit] : c.debitNotes) t_.debitNotes.push_back({number, debit});
+    int record = 0;
+    for (const OpenItemLine& line : t_.committed) WriteOpenItem(ws_, vpay::OpenItemFile, ++record, line);
 }
 
 void PaymentProgram::EnterOverdueInterest() {

@@ -1,0 +1,202 @@
+// The payment entry program run on key scripts: its prompts and messages where the
+// operator sees them, a payment and a deposit entered as an operator would, the hand-over
+// to the miscellaneous disbursement program and back.
+#include "payments_fixture.h"
+
+namespace payments_testing {
+namespace {
+
+namespace keys = testsupport::keys;
+constexpr int Acme = 3;
+
+// ACME with invoice 100 of 100.00 (2 % 10 days, discount 2.00 on 95.02.15) and debit note 55.
+void company(PaymentStation& s) {
+    s.build({TestVendor("ACME", "C"), TestVendor("YANK", "U")},
+            {Invoice("ACME", "100", "950210", 100.00), Invoice("ACME", "101", "950211", 40.00),
+             Debit("ACME", "55", "950201", 80.00)});
+}
+
+// The row-24 message at the moment the program waits for the key after `look` is armed.
+struct Seen {
+    std::vector<std::string> rows;
+};
+
+TEST(VpayScreens, PromptsWhereTheOperatorLooks) {
+    PaymentStation s;
+    company(s);
+    Seen seen;
+    s.then([&] { seen.rows.push_back(screenText(s.ws.screen, 24, 9, 19)); })
+        .enter("ACME")
+        .type("1")                    // Payment
+        .type("3")                    // Select manually
+        .enter()                      // blank: the next number
+        .then([&] { seen.rows.push_back(screenText(s.ws.screen, 4, 41, 6)); })
+        .key(keys::Esc);              // leave the header at the date
+    s.key(keys::Esc);                 // and the program at the vendor prompt
+    const ProgramEnd end = s.run();
+    EXPECT_EQ(end.target, "MENU");
+    ASSERT_EQ(seen.rows.size(), 2u);
+    EXPECT_EQ(seen.rows[0], "Enter vendor code: ");
+    EXPECT_EQ(seen.rows[1], "next #");
+    // The work files are gone.
+    for (const auto& entry : std::filesystem::directory_iterator(s.folder.path()))
+        EXPECT_NE(entry.path().extension(), ".NEW") << entry.path();
+}
+
+TEST(VpayScreens, MissingAccountsGoToLkey) {
+    PaymentStation s;
+    company(s);
+    s.withSpecials({{ledger::special::Bank1, "1010"}});   // no payables account
+    std::string message;
+    s.then([&] { message = s.row(24); }).key(keys::Space);
+    const ProgramEnd end = s.run();
+    EXPECT_EQ(end.target, "LKEY");
+    EXPECT_NE(message.find("Accounts not set up."), std::string::npos) << message;
+}
+
+TEST(VpayScreens, RefusalsOfTheApplyScreen) {
+    PaymentStation s;
+    company(s);
+    std::vector<std::string> messages;
+    const auto note = [&] { messages.push_back(library::TrimLeft(s.row(24))); };
+    s.enter("ACME").type("1").type("3").enter("12").enter();   // payment, select manually, cheque 12, date
+    s.enter("999").then(note).key(keys::Space);                // not an open item
+    s.enter("100");                                            // cash offered 98.00
+    s.key(keys::Tab).enter("150").then(note).key(keys::Space); // more than open
+    s.key(keys::Tab).enter("-5").then(note).key(keys::Space);  // below 0
+    s.key(keys::Tab).enter("98").enter();                      // 98.00; the discount 2.00 offered
+    s.enter("100").then(note).key(keys::Space);                // row 2: already applied
+    s.enter("DEBIT").enter("77").then(note).key(keys::Space);  // no such debit note
+    s.enter("DEBIT").enter("55");                              // debit 80.00 offered
+    s.key(keys::Tab).enter("90").then(note).key(keys::Space);  // more than the note holds
+    s.enter().enter().key(keys::Tab).enter("80");              // the note again, debit 80: pool 80
+    s.enter("101").enter().enter();                            // row 3: no cash, no discount
+    s.key(keys::Tab).enter("90").then(note).key(keys::Space);  // only 80 in the pool
+    s.key(keys::Tab).enter("40");                              // debit 40: new balance 0
+    s.key(keys::Esc).then(note).key(keys::Space);              // 40 of the debit still unapplied
+    bool ranOut = false;
+    try {
+        library::RunProgram(s.ws, payments::VPAY0631);
+    } catch (const platform::KeyScriptExhausted&) {
+        ranOut = true;
+    }
+    EXPECT_TRUE(ranOut);
+    ASSERT_EQ(messages.size(), 8u) << s.screenRows();
+    EXPECT_EQ(messages[0].substr(0, 10), "Not found.");
+    EXPECT_EQ(messages[1].substr(0, 15), "Exceed balance.");
+    EXPECT_EQ(messages[2].substr(0, 27), "Amounts may not be below 0.");
+    EXPECT_EQ(messages[3].substr(0, 8), "Applied.");
+    EXPECT_EQ(messages[4].substr(0, 10), "Not found.");
+    EXPECT_EQ(messages[5].substr(0, 17), "Negative balance.");
+    EXPECT_EQ(messages[6].substr(0, 17), "Not enough debit.");
+    EXPECT_EQ(messages[7].substr(0, 31), "There is still unapplied debit.");
+}
+
+TEST(VpayScreens, ReversalNeedsANumberAndClosedPeriodsAreRefused) {
+    PaymentStation s;
+    company(s);
+    library::SystemParameterSet set = PaymentStation::parameters();
+    set.postingControl.setMark = "@";
+    set.postingControl.closingFlag = "Y";
+    set.postingControl.closingDate = "950131";
+    library::WriteSystemParameters(s.ws, set);
+    s.ws.files.closeAll();
+    std::vector<std::string> messages;
+    const auto note = [&] { messages.push_back(library::TrimLeft(s.row(24))); };
+    s.enter("ACME").type("2").type("1");                           // reversal, select manually
+    s.enter().then(note).key(keys::Space);                         // no number
+    s.enter("501");
+    s.key(keys::Tab).type("950131").enter().then(note).key(keys::Space);   // closed
+    s.key(keys::Esc).key(keys::Esc);
+    const ProgramEnd end = s.run();
+    EXPECT_EQ(end.target, "MENU");
+    ASSERT_EQ(messages.size(), 2u) << s.screenRows();
+    EXPECT_EQ(messages[0].substr(0, 25), "You must put in a number.");
+    EXPECT_EQ(messages[1].substr(0, 37), "Periods prior to 95.01.31 are closed.");
+}
+
+TEST(VpayRun, PayAllInvoicesAsAnOperatorWould) {
+    PaymentStation s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00)});
+    s.enter("ACME").type("1");          // payment
+    s.enter();                          // "Pay all invoices", preselected for the one open invoice
+    s.enter().enter();                  // next number, the working date
+    s.key(keys::Esc);                   // the grid as filled: 98.00 cash, 2.00 discount
+    s.enter();                          // no overdue interest
+    s.enter();                          // printed by computer: Y
+    s.type("y");                        // post
+    s.key(keys::Esc);
+    const ProgramEnd end = s.run();
+    EXPECT_EQ(end.target, "MENU");
+    EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, 0);
+    const auto chain = s.chain(Acme);
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_DOUBLE_EQ(chain[1].amount, 98.00);
+    EXPECT_DOUBLE_EQ(chain[2].amount, 2.00);
+    const auto d = s.details();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_DOUBLE_EQ(d[0].amount, 100.00);
+    EXPECT_DOUBLE_EQ(d[1].amount, -98.00);
+    EXPECT_DOUBLE_EQ(d[2].amount, -2.00);
+    EXPECT_EQ(d[1].reference, "ACME  N     ");
+    EXPECT_EQ(s.vendorHeader().lastChequeNumber(1).lastNumber, 1.0f);
+}
+
+TEST(VpayRun, LevelNineLedgerOnlyKeepsTheVendor) {
+    PaymentStation s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00)});
+    std::string prompt;
+    s.enter("ACME").type("4").type("1");   // A/P ledger only, then Payment
+    s.enter().enter("777").enter();        // pay all, cheque 777, date
+    s.key(keys::Esc).enter().enter().type("y");
+    s.then([&] { prompt = s.row(24); }).key(keys::Esc);
+    const ProgramEnd end = s.run();
+    EXPECT_EQ(end.target, "MENU");
+    EXPECT_NE(prompt.find("ACME   - Vendor ACME"), std::string::npos) << prompt;
+    EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, 0);
+    EXPECT_EQ(s.chain(Acme)[1].referenceNumber, "   777");
+    EXPECT_FALSE(s.exists("GLBKET14.RND"));
+}
+
+TEST(VpayRun, DepositThenBackFromMiscellaneousDisbursement) {
+    PaymentStation s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00)});
+    s.enter("ACME").type("3");            // deposit: method "To 'DEBIT '"
+    s.enter().enter().enter("500");       // next number, date, amount
+    s.enter().type("y");                  // printed by computer; post
+    s.key(keys::Esc);
+    EXPECT_EQ(s.run().target, "MENU");
+    EXPECT_EQ(s.chain(Acme)[1].referenceNumber, "DP1001");
+    EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, 400.00);
+
+    // The cash vendor hands over to VMSC with the payment tail.
+    PaymentStation m(s.folder.path());
+    m.enter("CASH").enter("Corner store").type("1");   // payee, Payment; method M
+    m.enter().enter().enter("25");                      // next number, date, amount
+    const ProgramEnd toVmsc = m.run();
+    EXPECT_EQ(toVmsc.target, "VMSC");
+    EXPECT_EQ(m.ws.tail.payment.applyMethod, "M");
+    EXPECT_EQ(m.ws.tail.payment.vendorName, library::PadToWidth("Corner store", 30));
+    EXPECT_DOUBLE_EQ(m.ws.tail.payment.paymentAmount, 25.00);
+    EXPECT_EQ(m.ws.tail.payment.bankList[1].substr(0, 4), "1010");
+
+    // Back from VMSC: rows 1 to 6 stay as they were, the vendor prompt is blank.
+    PaymentStation back(s.folder.path());
+    back.ws.screen = m.ws.screen;
+    back.ws.state.callerProgram = "VMSC";
+    std::vector<std::string> before;
+    for (int r = 1; r <= 6; ++r) before.push_back(back.row(r));
+    std::vector<std::string> after;
+    std::string prompt;
+    back.then([&] {
+        for (int r = 1; r <= 6; ++r) after.push_back(back.row(r));
+        prompt = back.row(24);
+    });
+    back.key(keys::Esc);
+    EXPECT_EQ(back.run().target, "MENU");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(library::TrimLeft(prompt), "Enter vendor code:        -");
+}
+
+}  // namespace
+}  // namespace payments_testing
