@@ -106,7 +106,7 @@ TEST(VpayScreens, ReversalNeedsANumberAndClosedPeriodsAreRefused) {
     s.enter("ACME").type("2").type("1");                           // reversal, select manually
     s.enter().then(note).key(keys::Space);                         // no number
     s.enter("501");
-    s.key(keys::Tab).type("950131").enter().then(note).key(keys::Space);   // closed
+    s.key(keys::Tab).type("950131").then(note).key(keys::Space);   // closed (six digits end the field)
     s.key(keys::Esc).key(keys::Esc);
     const ProgramEnd end = s.run();
     EXPECT_EQ(end.target, "MENU");
@@ -152,7 +152,7 @@ TEST(VpayRun, LevelNineLedgerOnlyKeepsTheVendor) {
     s.then([&] { prompt = s.row(24); }).key(keys::Esc);
     const ProgramEnd end = s.run();
     EXPECT_EQ(end.target, "MENU");
-    EXPECT_NE(prompt.find("ACME   - Vendor ACME"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("ACME** - Vendor ACME"), std::string::npos) << prompt;   // the field's blanks show as "*"
     EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, 0);
     EXPECT_EQ(s.chain(Acme)[1].referenceNumber, "   777");
     EXPECT_FALSE(s.exists("GLBKET14.RND"));
@@ -195,7 +195,7 @@ TEST(VpayRun, DepositThenBackFromMiscellaneousDisbursement) {
     back.key(keys::Esc);
     EXPECT_EQ(back.run().target, "MENU");
     EXPECT_EQ(after, before);
-    EXPECT_EQ(library::TrimLeft(prompt), "Enter vendor code:        -");
+    EXPECT_EQ(library::TrimLeft(prompt), "Enter vendor code: ****** -");   // an empty field, no name
 }
 
 }  // namespace
