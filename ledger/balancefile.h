@@ -12,7 +12,8 @@
 // of one cell form a chain in posting order: the cell's firstDetail, then each detail's
 // nextDetail, ending at the cell's lastDetail whose nextDetail is 0. Details are appended
 // at count + 2 and never moved; the detail file's header also carries the entry counter and
-// the six journal sequence counters that every posted entry advances.
+// the six journal sequence counters that every posted entry advances. Readers follow a chain
+// through the one bounded walk of detailchain.h.
 //
 // Layouts (byte positions 1-based, numbers little-endian):
 //

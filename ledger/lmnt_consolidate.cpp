@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ledger/accountfile.h"
+#include "ledger/detailchain.h"
 #include "ledger/lmnt_program.h"
 #include "library/files/datafiles.h"
 #include "library/editors/dates.h"
@@ -156,12 +157,15 @@ void LedgerUtilities::ConsolidateJournals() {
             text(12, 46, before.balanceKey.substr(8, 2));
 
             std::vector<double> amounts;
-            for (int at = cell.firstDetail; at >= 2 && at <= count + 1 && seenBy[static_cast<size_t>(at)] != static_cast<int>(v);) {
-                seenBy[static_cast<size_t>(at)] = static_cast<int>(v);
-                const DetailRecord detail = DetailRecord::unpack(details[static_cast<size_t>(at - 2)]);
-                amounts.push_back(detail.amount);
-                at = detail.nextDetail;
-            }
+            WalkDetailChain(
+                cell.firstDetail, count, [&](int at) { return details[static_cast<size_t>(at - 2)]; },
+                [&](const ChainedDetail& d) {
+                    int& seen = seenBy[static_cast<size_t>(d.record)];
+                    if (seen == static_cast<int>(v)) return false;
+                    seen = static_cast<int>(v);
+                    amounts.push_back(d.detail.amount);
+                    return true;
+                });
             const double sum = ChainSum(amounts);
             PeriodCell& after = changed.at(record).cells[static_cast<size_t>(p)];
             if (sum != 0) {

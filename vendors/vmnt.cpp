@@ -288,11 +288,7 @@ void PayablesUtilities::commitReplacement(platform::ReplaceJob& job) {
 
 // Records first .. first + count - 1 in one sequential read.
 std::string PayablesUtilities::readRecords(int fileNumber, int first, int count) {
-    const int length = ws_.files.file(fileNumber).recordLength();
-    std::string bytes(static_cast<size_t>(std::max(count, 0)) * static_cast<size_t>(length), ' ');
-    if (count <= 0) return bytes;
-    ws_.errors.retry([&] { return ws_.files.file(fileNumber).getBlock(first, count, bytes.data()); });
-    return bytes;
+    return ws_.files.getBlock(fileNumber, first, count);
 }
 
 LedgerImage PayablesUtilities::readLedger() {

@@ -216,6 +216,13 @@ void FileTable::get(int number, int64_t recordNumber, int location) {
     e.buffer.setWhole(bytes);
 }
 
+std::string FileTable::getBlock(int number, int64_t first, int64_t count, int location) {
+    Entry& e = entry(number);
+    std::string bytes(static_cast<size_t>(count > 0 ? count : 0) * static_cast<size_t>(e.recordLength), ' ');
+    if (count > 0) errors_.retry([&] { return e.file.getBlock(first, count, bytes.data()); }, location);
+    return bytes;
+}
+
 void FileTable::put(int number, int64_t recordNumber, int location) {
     Entry& e = entry(number);
     writeRecord(e, recordNumber, e.buffer.whole(), location);

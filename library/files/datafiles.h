@@ -77,6 +77,9 @@ public:
 
     void get(int number, int64_t recordNumber, int location = 0);
     void put(int number, int64_t recordNumber, int location = 0);
+    // Records first .. first + count - 1 in one read, as they lie (blanks past the end); the
+    // buffer is not touched. For the walks over a whole file.
+    std::string getBlock(int number, int64_t first, int64_t count, int location = 0);
     void lock(int number, int location = 0);
     void unlock(int number, int location = 0);
     void lockRecords(int number, int64_t first, int64_t last, int location = 0);

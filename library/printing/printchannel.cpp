@@ -119,12 +119,40 @@ void CloseReportChannel(Workstation& ws) {
     ws.printer.destination = PrintChannel::Destination::Printer;
 }
 
-void PrintText(Workstation& ws, std::string_view bytes) {
+namespace {
+
+void send(Workstation& ws, std::string_view bytes) {
     if (bytes.empty()) return;
     PrintChannel& ch = ws.printer;
     aimStream(ws);
     beginJobIfNeeded(ws);
     deliver(ws, [&] { return ch.stream.write(bytes); }, [&] { return ch.stream.retry(); });
+}
+
+constexpr char Backspace = 8;
+
+}  // namespace
+
+void PrintText(Workstation& ws, std::string_view bytes) {
+    int& column = ws.printer.column;
+    for (char c : bytes) {
+        if (c == '\r' || c == '\n' || c == '\f')
+            column = 1;
+        else if (c == Backspace)
+            column = column > 1 ? column - 1 : 1;
+        else
+            ++column;
+    }
+    send(ws, bytes);
+}
+
+void PrintControl(Workstation& ws, std::string_view code) { send(ws, code); }
+
+void MoveToColumn(Workstation& ws, int column) {
+    if (column < 1) return;
+    const int now = ws.printer.column;
+    if (now > column) PrintText(ws, std::string(static_cast<size_t>(now - column), Backspace));
+    if (ws.printer.column < column) PrintText(ws, std::string(static_cast<size_t>(column - ws.printer.column), ' '));
 }
 
 void PrintLine(Workstation& ws, std::string_view bytes) {

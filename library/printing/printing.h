@@ -59,6 +59,10 @@ public:
     bool spoolJobOpen = false;         // the job in progress began as a spool job
     int spoolJobsBegun = 0, spoolJobsEnded = 0;
 
+    // The print head's column on the current line, 1 at its start: printed characters move it
+    // on, a backspace (code 8) back, a line end to 1; control strings leave it (PrintControl).
+    int column = 1;
+
     std::string spoolCommandName;      // "LOCAL1" .. "NETWORK2" once chosen in the dialog
     std::string lastPrompt;            // the Ready prompt last shown
 
@@ -90,6 +94,11 @@ void EndPrintJob(Workstation& ws);
 // Output on the channel: bytes as they are, or a line ended by carriage return and line feed.
 void PrintText(Workstation& ws, std::string_view bytes);
 void PrintLine(Workstation& ws, std::string_view bytes = {});
+// A control string of printerCodes: sent as it is, the print column left where it stands.
+void PrintControl(Workstation& ws, std::string_view code);
+// Moves the print head to `column` of the current line: back by backspaces when it stands
+// past it, on by blanks when before it. A column below 1 leaves it where it is.
+void MoveToColumn(Workstation& ws, int column);
 // text led by the blanks that put it at `column` of a printed line (TAB).
 std::string AtColumn(int column, std::string_view text);
 
