@@ -71,9 +71,11 @@ inline LedgerRecord Debit(const std::string& vendor, const std::string& referenc
 }
 
 struct PaymentStation {
-    explicit PaymentStation(const std::string& folderPath = "")
+    // `realClock`: lock waits take real time (a second workstation in another process).
+    explicit PaymentStation(const std::string& folderPath = "", bool realClock = false)
         : path_(folderPath.empty() ? folder.path() : folderPath),
-          ws(keyboard, clock, testsupport::pathsFor(path_), testsupport::TestStation::defaultTestState()) {
+          ws(keyboard, realClock ? static_cast<platform::Clock&>(systemClock) : clock, testsupport::pathsFor(path_),
+             testsupport::TestStation::defaultTestState()) {
         ws.state.countryCode = "C";
         ws.state.accountingDate = "950215";
         ws.state.currentPeriod = 14;
@@ -289,6 +291,7 @@ struct PaymentStation {
     std::string path_;
     testsupport::WatchedKeyboard keyboard;
     platform::FakeClock clock;
+    platform::SystemClock systemClock;
     library::Workstation ws;
     Ledger built;
     std::map<size_t, std::function<void()>> checks;

@@ -118,5 +118,64 @@ TEST(EnterDivision, AnAccountWithoutAUsableLinkIsRefusedNotAsked) {
     EXPECT_EQ(screenText(s.ws.screen, 24, 39, 2), "01");
 }
 
+// The one-page row editor with two cells whose input is scripted: what each cell returns.
+struct ScriptedGrid {
+    std::vector<std::pair<std::string, std::string>> inputs;   // value typed, key that ended it
+    size_t next = 0;
+    int totals = 0;
+    std::vector<int> redrawn;
+    payments::GridRowHooks hooks() {
+        payments::GridRowHooks h;
+        h.input = [this](int, std::string& value) {
+            const auto& [typed, key] = inputs.at(next++);
+            if (key.empty()) value = typed;
+            return key;
+        };
+        h.check = [](int, const std::string& value) { return value != "bad"; };
+        h.showRow = [](int) {};
+        h.pack = [](const std::vector<std::string>& cells) { return cells[1] + "|" + cells[2]; };
+        h.unpack = [](const std::string& line) {
+            const size_t bar = line.find('|');
+            return std::vector<std::string>{"", line.substr(0, bar), bar == std::string::npos ? "" : line.substr(bar + 1)};
+        };
+        h.totals = [this] { ++totals; };
+        h.redrawFrom = [this](int row) { redrawn.push_back(row); };
+        return h;
+    }
+};
+
+TEST(GridRowEditor, RowsGrowMoveInsertAndDelete) {
+    PaymentStation s;
+    const std::vector<payments::GridCell> cells = payments::ReadGridCells({{2, 6, 1, 0}, {10, 9, 0, 1}});
+    EXPECT_EQ(cells[1].navigation, 1);
+    EXPECT_EQ(cells[2].type, 'D');
+    EXPECT_EQ(cells[2].displayMask, "######.##");
+    EXPECT_EQ(cells[2].shown(12.5), "    12.50");
+    EXPECT_EQ(cells[2].shown(0), "         ");
+    const std::string& up = s.ws.state.keyCodes[library::keyUp];
+    const std::string& insert = s.ws.state.keyCodes[library::keyInsertLine];
+    const std::string& remove = s.ws.state.keyCodes[library::keyDeleteLine];
+    const std::string& exit = s.ws.state.keyCodes[library::keyExit];
+
+    ScriptedGrid script;
+    script.inputs = {{"A", ""}, {"bad", ""}, {"1", ""},   // row 1: the refused value is asked again
+                     {"B", ""}, {"2", ""},                // row 2
+                     {"", up},                            // row 3: back up to row 2
+                     {"", insert},                        // a blank line before row 2
+                     {"", remove},                        // and gone again
+                     {"", exit}};
+    const payments::GridRowHooks hooks = script.hooks();
+    payments::GridState grid;
+    for (int turn = 0; turn < 6 && !grid.left; ++turn) payments::GridRowEditor(s.ws, grid, cells, hooks);
+    EXPECT_TRUE(grid.left);
+    EXPECT_EQ(grid.endKey, exit);
+    EXPECT_EQ(grid.count, 2);
+    EXPECT_EQ(grid.lines[1], "A|1");
+    EXPECT_EQ(grid.lines[2], "B|2");
+    EXPECT_EQ(grid.row, 2);
+    EXPECT_EQ(script.redrawn, (std::vector<int>{2, 2}));
+    EXPECT_GE(script.totals, 2);
+}
+
 }  // namespace
 }  // namespace payments_testing

@@ -198,5 +198,23 @@ TEST(VpayRun, DepositThenBackFromMiscellaneousDisbursement) {
     EXPECT_EQ(library::TrimLeft(prompt), "Enter vendor code: ****** -");   // an empty field, no name
 }
 
+TEST(VpayScreens, MoreLinesThanTheGridHoldsAreRefusedForPayAll) {
+    PaymentStation s;
+    std::vector<LedgerRecord> invoices;
+    for (int k = 1; k <= payments::MaxGridLines + 1; ++k) invoices.push_back(Invoice("ACME", std::to_string(k), "950210", 1.00));
+    s.build({TestVendor("ACME", "C")}, invoices);
+    std::string message;
+    s.enter("ACME").type("1").type("1").enter().enter();   // payment, pay all invoices
+    s.then([&] { message = library::TrimLeft(s.row(24)); }).key(keys::Space);
+    // Select manually still works: the last invoice alone (the prompt still holds ACME).
+    s.key(keys::Tab).enter("ACME").type("1").type("3").enter().enter();
+    s.enter("181").enter().enter().key(keys::Esc);   // 0.98 cash, 0.02 discount
+    s.enter().enter().type("y").key(keys::Esc);
+    EXPECT_EQ(s.run().target, "MENU");
+    EXPECT_EQ(message.substr(0, 48), "More than 180 open items: choose Select manually");
+    EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, -180.00);
+    EXPECT_EQ(s.ledgerCount(), 183);
+}
+
 }  // namespace
 }  // namespace payments_testing
