@@ -52,15 +52,32 @@ JournalLine UnpackGridRow(const std::string& line) {
 
 std::string PackGridRow(const JournalLine& row) { return row.pack(); }
 
+std::optional<GridKey> GridKeyOf(const library::Workstation& ws, const std::string& key) {
+    if (library::draw::isExitKey(ws, key)) return GridKey::Exit;
+    static constexpr std::array<std::pair<library::KeySlot, GridKey>, 8> keys = {{
+        {library::keyUp, GridKey::Up},
+        {library::keyDown, GridKey::Down},
+        {library::keyPageUp, GridKey::PageUp},
+        {library::keyPageDown, GridKey::PageDown},
+        {library::keyHome, GridKey::Home},
+        {library::keyEnd, GridKey::End},
+        {library::keyInsertLine, GridKey::InsertLine},
+        {library::keyDeleteLine, GridKey::DeleteLine},
+    }};
+    for (const auto& [slot, gridKey] : keys)
+        if (library::draw::isKey(ws, key, slot)) return gridKey;
+    return std::nullopt;
+}
+
 // =======================================================================================
 // The grid model
 
-int JournalEntryGrid::pageOf(int line) {
+int JournalEntryGrid::pageOf(int line) const {
     if (line <= RowsPerPage) return 1;
-    return std::min((line - 2) / (RowsPerPage - 1) + 1, PageCount);
+    return std::min((line - 2) / (RowsPerPage - 1) + 1, pageCount_);
 }
 
-int JournalEntryGrid::rowOf(int line) { return line - (RowsPerPage - 1) * (pageOf(line) - 1); }
+int JournalEntryGrid::rowOf(int line) const { return line - (RowsPerPage - 1) * (pageOf(line) - 1); }
 
 const std::string& JournalEntryGrid::text(int line) const {
     static const std::string none;
@@ -68,7 +85,7 @@ const std::string& JournalEntryGrid::text(int line) const {
     return lines_[static_cast<size_t>(line - 1)];
 }
 
-int JournalEntryGrid::pagesInUse() const { return pageOf(std::min(lineCount() + 1, LastLine)); }
+int JournalEntryGrid::pagesInUse() const { return pageOf(std::min(lineCount() + 1, lastLine())); }
 
 void JournalEntryGrid::place(int line) {
     page_ = pageOf(line);
@@ -107,7 +124,7 @@ GridMove JournalEntryGrid::down() {
     if (!lineExists()) return GridMove::Ignored;
     if (row_ < RowsPerPage) {
         ++row_;
-    } else if (page_ < PageCount) {
+    } else if (page_ < pageCount_) {
         ++page_;
         row_ = 2;
     } else {
@@ -126,7 +143,7 @@ GridMove JournalEntryGrid::pageUp() {
 // The same row of the next page in use, or that page's next empty line when it is nearer.
 GridMove JournalEntryGrid::pageDown() {
     if (page_ >= pagesInUse()) return GridMove::Ignored;
-    const int target = std::min(lineOn(page_ + 1, std::max(row_, 2)), std::min(lineCount() + 1, LastLine));
+    const int target = std::min(lineOn(page_ + 1, std::max(row_, 2)), std::min(lineCount() + 1, lastLine()));
     place(target);
     return GridMove::Moved;
 }
@@ -134,7 +151,7 @@ GridMove JournalEntryGrid::pageDown() {
 GridMove JournalEntryGrid::insertLine() {
     if (!lineExists()) return GridMove::Ignored;
     // The line pushed onto the last row's successor could never be shown again.
-    if (lineCount() >= LastLine) return GridMove::Refused;
+    if (lineCount() >= lastLine()) return GridMove::Refused;
     lines_.insert(lines_.begin() + (line() - 1), std::string());
     return GridMove::Changed;
 }
@@ -153,7 +170,7 @@ GridMove JournalEntryGrid::complete(const std::string& text) {
         lines_.push_back(text);
     if (row_ < RowsPerPage) {
         ++row_;
-    } else if (page_ < PageCount) {
+    } else if (page_ < pageCount_) {
         ++page_;
         row_ = 2;
     } else {
@@ -162,10 +179,10 @@ GridMove JournalEntryGrid::complete(const std::string& text) {
     return GridMove::Moved;
 }
 
-void JournalEntryGrid::goToLine(int line) { place(std::clamp(line, 1, std::min(lineCount() + 1, LastLine))); }
+void JournalEntryGrid::goToLine(int line) { place(std::clamp(line, 1, std::min(lineCount() + 1, lastLine()))); }
 
 void JournalEntryGrid::replaceLines(std::vector<std::string> lines) {
-    if (lines.size() > static_cast<size_t>(LastLine)) lines.resize(static_cast<size_t>(LastLine));
+    if (lines.size() > static_cast<size_t>(lastLine())) lines.resize(static_cast<size_t>(lastLine()));
     lines_ = std::move(lines);
     goToLine(line());
 }
@@ -286,7 +303,6 @@ private:
     std::string chooseCode(const std::vector<std::string>& choices, const std::string& start, int column,
                            const std::string& help, bool exists);
     void enterAmount(JournalLine& work, bool exists);
-    std::optional<GridKey> gridKeyOf(const std::string& exitKey) const;
 
     // The end of an entry
     bool finishEntry();
@@ -581,22 +597,6 @@ RowEdit JournalProgram::editRow() {
     return edit;
 }
 
-std::optional<GridKey> JournalProgram::gridKeyOf(const std::string& exitKey) const {
-    if (isExit(exitKey)) return GridKey::Exit;
-    static constexpr std::array<std::pair<int, GridKey>, 8> keys = {{
-        {library::keyUp, GridKey::Up},
-        {library::keyDown, GridKey::Down},
-        {library::keyPageUp, GridKey::PageUp},
-        {library::keyPageDown, GridKey::PageDown},
-        {library::keyHome, GridKey::Home},
-        {library::keyEnd, GridKey::End},
-        {library::keyInsertLine, GridKey::InsertLine},
-        {library::keyDeleteLine, GridKey::DeleteLine},
-    }};
-    for (const auto& [slot, key] : keys)
-        if (isKey(exitKey, slot)) return key;
-    return std::nullopt;
-}
 
 // True with the account accepted into the line; false when a grid key left the cell.
 bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLookup& account, GridKey& key) {
@@ -631,7 +631,7 @@ bool JournalProgram::editAccountCell(JournalLine& work, bool exists, AccountLook
         clearHelp();
 
         if (!state.exitKey.empty()) {
-            if (const std::optional<GridKey> gridKey = gridKeyOf(state.exitKey)) {
+            if (const std::optional<GridKey> gridKey = GridKeyOf(ws_, state.exitKey)) {
                 key = *gridKey;
                 return false;
             }

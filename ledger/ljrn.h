@@ -16,6 +16,7 @@
 //
 // Files (numbers of this program): 2 SYSPARAM at start-up, then 2 GLINDEX, 3 GLACCTS and
 // 4 GLBUDGET for the whole run; the engine opens the period's detail file on 6 (7 spare).
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ std::string PackGridRow(const JournalLine& row);
 
 // The keys that act in the grid; they act only when they end an account cell.
 enum class GridKey { Up, Down, PageUp, PageDown, Home, End, Exit, InsertLine, DeleteLine };
+// The grid key that a key ending an account cell stands for (Esc is the exit key), if any.
+std::optional<GridKey> GridKeyOf(const library::Workstation& ws, const std::string& key);
 
 // What a key or a completed row did, for the loop that draws and beeps.
 enum class GridMove {
@@ -61,14 +64,18 @@ enum class GridMove {
 class JournalEntryGrid {
 public:
     static constexpr int RowsPerPage = 10;
-    static constexpr int PageCount = 20;
-    // The line on the last row of the last page. No line past it is ever created, so every
-    // line of an entry can be reached and corrected.
-    static constexpr int LastLine = (RowsPerPage - 1) * (PageCount - 1) + RowsPerPage;   // 181
+    // The journal's grid has 20 pages; invoice posting's distribution grid 2.
+    static constexpr int DefaultPageCount = 20;
+    explicit JournalEntryGrid(int pageCount = DefaultPageCount) : pageCount_(pageCount) {}
+
+    int pageCount() const { return pageCount_; }
+    // The line on the last row of the last page (181 of 20 pages, 19 of 2). No line past it
+    // is ever created, so every line of an entry can be reached and corrected.
+    int lastLine() const { return (RowsPerPage - 1) * (pageCount_ - 1) + RowsPerPage; }
 
     // Page and row on which line n is edited (row 1 only on page 1).
-    static int pageOf(int line);
-    static int rowOf(int line);
+    int pageOf(int line) const;
+    int rowOf(int line) const;
 
     int page() const { return page_; }
     int row() const { return row_; }
@@ -89,7 +96,7 @@ public:
     GridMove complete(const std::string& line);
 
     void goToLine(int line);                       // clamped to the existing lines and the next empty one
-    void replaceLines(std::vector<std::string> lines);   // cut to LastLine; the cursor kept where it can be
+    void replaceLines(std::vector<std::string> lines);   // cut to lastLine(); the cursor kept where it can be
     void clear();
 
     // Debits minus credits, each amount and every step of the running sum rounded to cents.
@@ -109,6 +116,7 @@ private:
     GridMove insertLine();
     GridMove deleteLine();
 
+    int pageCount_ = DefaultPageCount;
     std::vector<std::string> lines_;
     int page_ = 1;
     int row_ = 1;

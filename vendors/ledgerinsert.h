@@ -8,10 +8,12 @@
 // bring their own search, which is why InsertLedgerRecord takes the search as a parameter.
 //
 // The caller holds the whole-file locks of the vendor file and then of the payables ledger,
-// and read the vendor record under them. The writes come in the order that keeps the files
-// sound if they stop part-way: the entry (its nextRecord already its successor), then the
-// ledger count, then the neighbour's link, and the vendor record (balance, and the chain
-// head when the entry is the new head) last. So nothing ever points at an unwritten entry.
+// and read the vendor record under them, and runs the insert inside a write section
+// (library::WriteSection) so that its writes are applied together. They also come in the
+// order that keeps the files sound on their own: the entry (its nextRecord already its
+// successor), then the ledger count, then the neighbour's link, and the vendor record
+// (balance, and the chain head when the entry is the new head) last. So nothing ever points
+// at an unwritten entry.
 #include <functional>
 #include <string>
 

@@ -1,7 +1,11 @@
 #include "vendors/purchasehistory.h"
 
+#include <vector>
+
 #include "library/core/bytes.h"
 #include "library/core/prelude.h"
+#include "library/core/workstation.h"
+#include "library/files/datafiles.h"
 
 namespace vendors {
 
@@ -46,6 +50,97 @@ double PurchaseHistoryRecord::yearToDate(int period) const {
     double sum = 0;
     for (int k = 1; k <= period && k <= 12; ++k) sum += roundedPurchases(k);
     return sum;
+}
+
+// ---------------------------------------------------------------------------------------
+// Posting a purchase
+
+int16_t& PurchaseRecordField(VendorRecord& vendor, int fiscalSlot) {
+    if (fiscalSlot == 1) return vendor.purchaseRecordLastYear;
+    if (fiscalSlot == 3) return vendor.purchaseRecordNextYear;
+    return vendor.purchaseRecordThisYear;
+}
+
+int16_t PurchaseRecordField(const VendorRecord& vendor, int fiscalSlot) {
+    return PurchaseRecordField(const_cast<VendorRecord&>(vendor), fiscalSlot);
+}
+
+int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot) {
+    const int field = PurchaseRecordField(vendor, fiscalSlot);
+    const int count = ws.files.readCount(historyFile);
+    if (field < 2 || field > count + 1) return 0;
+    ws.files.get(historyFile, field);
+    const PurchaseHistoryRecord record = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
+    return record.vendorCode == library::PadToWidth(vendor.vendorCode, 6) ? field : 0;
+}
+
+namespace {
+
+// The years a posting touches: the document's year (slot, its period) and, unless it is
+// the next fiscal year, the following year's previous-year total (entry 0).
+struct YearStep {
+    std::string yearCode;
+    int fiscalSlot = 0;
+    int entry = 0;   // purchases[entry]
+};
+
+std::vector<YearStep> yearSteps(const PurchasePosting& posting) {
+    std::vector<YearStep> steps;
+    if (posting.fiscalSlot < 1 || posting.fiscalSlot > 3) return steps;
+    if (!posting.yearCode.empty()) steps.push_back({posting.yearCode, posting.fiscalSlot, posting.periodInYear});
+    if (posting.fiscalSlot < 3 && !posting.followingYearCode.empty())
+        steps.push_back({posting.followingYearCode, posting.fiscalSlot + 1, 0});
+    return steps;
+}
+
+}  // namespace
+
+bool PurchaseHistoryHasRoom(library::Workstation& ws, int historyFile, const VendorRecord& vendor,
+                            const PurchasePosting& posting) {
+    bool room = true;
+    for (const YearStep& step : yearSteps(posting)) {
+        library::OpenPurchaseHistory(ws, historyFile, step.yearCode);
+        const int count = ws.files.readCount(historyFile);
+        if (PurchaseRecordOf(ws, historyFile, vendor, step.fiscalSlot) == 0 &&
+            (count < 0 || count + 2 > HighestRecordNumber))
+            room = false;
+        ws.files.close(historyFile);
+    }
+    return room;
+}
+
+void AddPurchaseHistory(library::Workstation& ws, int historyFile, int vendorFile, int vendorRecord,
+                        VendorRecord& vendor, const PurchasePosting& posting) {
+    for (const YearStep& step : yearSteps(posting)) {
+        library::OpenPurchaseHistory(ws, historyFile, step.yearCode);
+        ws.files.lock(historyFile);
+        const int found = PurchaseRecordOf(ws, historyFile, vendor, step.fiscalSlot);
+        PurchaseHistoryRecord record;
+        if (found > 0) {
+            ws.files.get(historyFile, found);
+            record = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
+        }
+        record.vendorCode = record.vendorCode2 = library::PadToWidth(vendor.vendorCode, 6);
+        double& cell = record.purchases[static_cast<size_t>(step.entry)];
+        cell = library::RoundReal(record.roundedPurchases(step.entry) + posting.amount, 2);
+        ws.files.buffer(historyFile).setWhole(record.pack());
+        if (found > 0) {
+            ws.files.put(historyFile, found);
+        } else {
+            // The record, then the count that takes it in (record 1 is the count and blanks),
+            // then the vendor field that names it.
+            const int count = ws.files.readCount(historyFile);
+            const int allocated = count + 2;
+            ws.files.put(historyFile, allocated);
+            ws.files.buffer(historyFile).setWhole(PurchaseHistoryHeader{static_cast<int16_t>(count + 1)}.pack());
+            ws.files.put(historyFile, 1);
+            PurchaseRecordField(vendor, step.fiscalSlot) = static_cast<int16_t>(allocated);
+            ws.files.buffer(vendorFile).setWhole(vendor.pack());
+            ws.files.put(vendorFile, vendorRecord);
+        }
+        ws.files.unlock(historyFile);
+        ws.files.close(historyFile);
+    }
 }
 
 }  // namespace vendors

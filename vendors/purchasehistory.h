@@ -10,6 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "vendors/vendorfile.h"
+
+namespace library {
+struct Workstation;
+}
+
 namespace vendors {
 
 inline constexpr int PurchaseHistoryRecordLength = 116;
@@ -40,5 +46,41 @@ struct PurchaseHistoryRecord {
     double periodToDate(int period) const { return period >= 1 && period <= 12 ? roundedPurchases(period) : 0; }
     double yearToDate(int period) const;
 };
+
+// ---------------------------------------------------------------------------------------
+// Posting a purchase
+
+// The vendor field of fiscal slot 1 (last year), 2 (this year) or 3 (next year).
+int16_t& PurchaseRecordField(VendorRecord& vendor, int fiscalSlot);
+int16_t PurchaseRecordField(const VendorRecord& vendor, int fiscalSlot);
+
+// What one posted document adds to the purchase history.
+struct PurchasePosting {
+    int fiscalSlot = 0;                // 1..3: the document's fiscal year
+    int periodInYear = 0;              // 1..12
+    std::string yearCode;              // the document's year's file; "" when that year is not set up
+    std::string followingYearCode;     // the following year's file; "" for the next fiscal year or not set up
+    double amount = 0;                 // home currency, rounded to 2 decimals
+};
+
+// The vendor's record number in a year file as it stands: its field when that names a
+// record of the file holding the vendor's code, else 0 (a new record is then allocated and
+// the stale record left alone).
+int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot);
+
+// Room in the year files for the records the posting would allocate. Opens and closes the
+// files on `historyFile`; a year whose code is "" is skipped.
+bool PurchaseHistoryHasRoom(library::Workstation& ws, int historyFile, const VendorRecord& vendor,
+                            const PurchasePosting& posting);
+
+// Adds the amount to the period of the document's year file and to the previous-year total
+// of the following year's file, allocating the vendor's record in either on first use (the
+// record, then the count, then the vendor field; the vendor record is written at
+// `vendorRecord` of `vendorFile`). Each year file is opened on `historyFile`, locked while
+// it is updated, and closed. A year file whose code is "" does not exist and is skipped.
+// The caller holds the vendor file's lock and read `vendor` under it; `vendor` keeps the
+// fields set here.
+void AddPurchaseHistory(library::Workstation& ws, int historyFile, int vendorFile, int vendorRecord,
+                        VendorRecord& vendor, const PurchasePosting& posting);
 
 }  // namespace vendors

@@ -119,6 +119,29 @@ inline std::array<std::string, 3> TestFiscalYears(bool nextYearSetUp = true) {
     return {library::MonthEndFiscalYear(94, 12).pack(), library::MonthEndFiscalYear(95, 12).pack(), next.pack()};
 }
 
+// The system parameters of the tests: the fiscal years 94, 95 and 96 of month-end periods,
+// account numbers of 4 digits, a division record for each pair.
+inline library::SystemParameterSet TestSystemParameters() {
+    std::vector<library::DivisionRecord> divisions;
+    for (const Pair& p : Pairs()) {
+        library::DivisionRecord d;
+        d.divisionCode = p.division;
+        d.divisionName = "Division " + p.division;
+        d.profitCentreCode = p.profitCentre;
+        divisions.push_back(d);
+    }
+    return library::StandardSystemParameters(95, 12, '4', divisions);
+}
+
+// The posting control with the periods closed up to `date`.
+inline library::PostingControlRecord ClosedUpTo(const std::string& date) {
+    library::PostingControlRecord control;
+    control.setMark = "@";
+    control.closingFlag = "Y";
+    control.closingDate = date;
+    return control;
+}
+
 inline std::string Line(const std::string& account, const std::string& division, const std::string& profitCentre,
                         double amount, char column) {
     ledger::JournalLine line;

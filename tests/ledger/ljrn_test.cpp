@@ -57,15 +57,7 @@ struct JournalStation {
         patchAccount("0100", [](AccountRecord& a) { a.accountType = 'H'; });
         patchAccount("0900", [](AccountRecord& a) { a.accountType = 'T'; });
 
-        std::vector<library::DivisionRecord> divisions;
-        for (const Pair& p : Pairs()) {
-            library::DivisionRecord d;
-            d.divisionCode = p.division;
-            d.divisionName = "Division " + p.division;
-            d.profitCentreCode = p.profitCentre;
-            divisions.push_back(d);
-        }
-        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', divisions);
+        library::SystemParameterSet set = TestSystemParameters();
         if (control.isSet()) set.postingControl = control;
         for (int y = 0; y < 3; ++y)
             if (!yearsSetUp[y]) set.years[y].setMark = " ";
@@ -156,13 +148,6 @@ struct JournalStation {
     std::map<size_t, std::function<void()>> checks;
 };
 
-library::PostingControlRecord ClosedUpTo(const std::string& date) {
-    library::PostingControlRecord control;
-    control.setMark = "@";
-    control.closingFlag = "Y";
-    control.closingDate = date;
-    return control;
-}
 
 }  // namespace
 
@@ -573,7 +558,7 @@ TEST(LjrnGrid, InsertOnAFullGridIsRefusedWithABeep) {
     int beepsBefore = 0, beepsAfter = 0;
     std::string question, firstRow;
     s.header("1", "", "Full");
-    for (int i = 1; i <= JournalEntryGrid::LastLine; ++i) s.line("1000", {}, "1");
+    for (int i = 1; i <= JournalEntryGrid().lastLine(); ++i) s.line("1000", {}, "1");
     s.then([&] { question = row24(s.ws()); });
     s.type("y").then([&] { beepsBefore = s.ws().screen.beeps(); });
     s.key(InsertLine).then([&] {
@@ -597,8 +582,8 @@ TEST(JournalEntryGridModel, PagesAndRows) {
     };
     const Case cases[] = {{1, 1, 1}, {10, 1, 10}, {11, 2, 2}, {19, 2, 10}, {20, 3, 2}, {181, 20, 10}};
     for (const Case& c : cases) {
-        EXPECT_EQ(JournalEntryGrid::pageOf(c.line), c.page) << c.line;
-        EXPECT_EQ(JournalEntryGrid::rowOf(c.line), c.row) << c.line;
+        EXPECT_EQ(JournalEntryGrid().pageOf(c.line), c.page) << c.line;
+        EXPECT_EQ(JournalEntryGrid().rowOf(c.line), c.row) << c.line;
     }
 }
 
@@ -634,7 +619,7 @@ TEST(JournalEntryGridModel, Navigation) {
 TEST(JournalEntryGridModel, NoLinePastTheLastRowOfTheLastPage) {
     JournalEntryGrid grid;
     const std::string line = Line("1000", "01", "01", 1, 'D');
-    for (int i = 1; i < JournalEntryGrid::LastLine; ++i) ASSERT_EQ(grid.complete(line), GridMove::Moved) << i;
+    for (int i = 1; i < JournalEntryGrid().lastLine(); ++i) ASSERT_EQ(grid.complete(line), GridMove::Moved) << i;
     EXPECT_EQ(grid.page(), 20);
     EXPECT_EQ(grid.row(), 10);
     EXPECT_EQ(grid.press(GridKey::Down), GridMove::Ignored) << "a new line has nothing below";

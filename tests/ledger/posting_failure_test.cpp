@@ -13,6 +13,7 @@
 #include "ledger_fixture.h"
 #include "platform/replacejob.h"
 #include "support/processes.h"
+#include "support/writeseam.h"
 
 using namespace ledger;
 using namespace ledger_testing;
@@ -84,20 +85,7 @@ void Prepare(library::Workstation& ws) {
     ws.files.closeAll();
 }
 
-// Counts the writes the next call makes, or fails the `failAt`-th of them.
-struct WriteSeam {
-    int writes = 0;
-    int failAt = 0;
-    void install() {
-        platform::osCalls().pwrite = [this](int fd, const void* data, size_t n, off_t at) -> ssize_t {
-            if (++writes == failAt) {
-                errno = EIO;
-                return -1;
-            }
-            return ::pwrite(fd, data, n, at);
-        };
-    }
-};
+using testsupport::WriteSeam;
 
 }  // namespace
 
