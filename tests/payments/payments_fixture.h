@@ -93,17 +93,7 @@ struct PaymentStation {
         };
     }
 
-    static library::SystemParameterSet parameters() {
-        std::vector<library::DivisionRecord> divisions;
-        for (const Pair& p : Pairs()) {
-            library::DivisionRecord d;
-            d.divisionCode = p.division;
-            d.divisionName = "Division " + p.division;
-            d.profitCentreCode = p.profitCentre;
-            divisions.push_back(d);
-        }
-        return library::StandardSystemParameters(95, 12, '4', divisions);
-    }
+    static library::SystemParameterSet parameters() { return TestSystemParameters(); }
 
     // The company; the vendors at records 3.. after the cash vendor, the ledger as given
     // (each vendor's entries chained in the order given).

@@ -96,9 +96,7 @@ TEST(VpayScreens, ReversalNeedsANumberAndClosedPeriodsAreRefused) {
     PaymentStation s;
     company(s);
     library::SystemParameterSet set = PaymentStation::parameters();
-    set.postingControl.setMark = "@";
-    set.postingControl.closingFlag = "Y";
-    set.postingControl.closingDate = "950131";
+    set.postingControl = ClosedUpTo("950131");
     library::WriteSystemParameters(s.ws, set);
     s.ws.files.closeAll();
     std::vector<std::string> messages;
