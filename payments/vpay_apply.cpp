@@ -233,6 +233,9 @@ PaymentProgram::RowEnd PaymentProgram::editRow(int lineNumber, int screenRow) {
                     if (offered >= t_.pool) offered = RoundReal(offered - t_.pool, 2);
                     else blank = true;
                 }
+                // A paid invoice being reversed would be offered minus its discount: never
+                // offer what the cell refuses.
+                if (offered < 0) blank = true;
             }
             for (;;) {
                 const double v = editAmountCell(screenRow, 6, offered, blank);

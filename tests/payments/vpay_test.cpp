@@ -140,6 +140,32 @@ TEST(VpayRun, PayAllInvoicesAsAnOperatorWould) {
     EXPECT_EQ(s.vendorHeader().lastChequeNumber(1).lastNumber, 1.0f);
 }
 
+TEST(VpayRun, ReverseACheque) {
+    PaymentStation s;
+    LedgerRecord paid = vendors_testing::ledger("ACME", 2, "   100", 98.00, 0);
+    paid.entryDate = "950212";
+    paid.referenceNumber = "   501";
+    paid.discountAmount = 2.00;
+    LedgerRecord discount = vendors_testing::ledger("ACME", 3, "   100", 2.00, 0);
+    discount.entryDate = "950212";
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00), paid, discount});
+    std::string offered;
+    s.enter("ACME").type("2").type("1");   // reversal, select manually
+    s.enter("501").enter();                // cheque 501, the date
+    s.enter("100").then([&] { offered = screenText(s.ws.screen, 10, 41, 9); });
+    s.enter("98").enter("2").key(keys::Esc);   // 98.00 cash and 2.00 discount back
+    s.enter().type("y").key(keys::Esc);        // no interest (and no computer-cheque question); post
+    EXPECT_EQ(s.run().target, "MENU");
+    EXPECT_EQ(offered, "*********");   // nothing offered: minus the discount would be refused
+    const auto chain = s.chain(Acme);
+    ASSERT_EQ(chain.size(), 5u);
+    EXPECT_EQ(chain[3].entryType, 5);
+    EXPECT_DOUBLE_EQ(chain[3].amount, -98.00);
+    EXPECT_DOUBLE_EQ(chain[4].amount, -2.00);
+    EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, -100.00);
+    for (const auto& d : s.details()) EXPECT_EQ(d.reference, "ACME  Y     ");
+}
+
 TEST(VpayRun, LevelNineLedgerOnlyKeepsTheVendor) {
     PaymentStation s;
     s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00)});
@@ -154,6 +180,23 @@ TEST(VpayRun, LevelNineLedgerOnlyKeepsTheVendor) {
     EXPECT_DOUBLE_EQ(s.vendorAt(Acme).balanceOwing, 0);
     EXPECT_EQ(s.chain(Acme)[1].referenceNumber, "   777");
     EXPECT_FALSE(s.exists("GLBKET14.RND"));
+}
+
+TEST(VpayRun, LedgerOnlyOutsideTheFiscalYearsShowsNoMonthEnd) {
+    PaymentStation s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00)});
+    std::string monthEnd;
+    s.enter("ACME").type("4").type("1");   // A/P ledger only, Payment
+    s.enter().enter("778");                // pay all, cheque 778
+    s.key(keys::Tab).type("990105");       // a date after the three fiscal years
+    s.type("y");                           // not in the current period: go on
+    s.then([&] { monthEnd = screenText(s.ws.screen, 1, 57, 21); });
+    s.key(keys::Esc).enter().enter().type("y").key(keys::Esc);
+    EXPECT_EQ(s.run().target, "MENU");
+    EXPECT_EQ(monthEnd, std::string(21, ' '));
+    EXPECT_EQ(s.chain(Acme)[1].entryDate, "990105");
+    for (const auto& entry : std::filesystem::directory_iterator(s.folder.path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("GLBKET", 0), std::string::npos) << entry.path();
 }
 
 TEST(VpayRun, DepositThenBackFromMiscellaneousDisbursement) {
