@@ -119,15 +119,8 @@ LedgerUtilities::Choice LedgerUtilities::chooseFromMenu() {
 }
 
 void LedgerUtilities::leave(bool masterMenu) {
-    std::string message = nominal() ? "Returning to nominal ledger menu" : "Returning to general ledger menu";
-    if (masterMenu) {
-        message = "Loading master menu";
-        ws_.state.menuRequest = "HUBPANEL";
-    }
-    library::Leaving leaving;
-    leaving.message = message + ". Please wait ...";
-    leaving.target = library::MenuName(ws_.state);
-    library::LeaveProgram(ws_, leaving);
+    const std::string message = nominal() ? "Returning to nominal ledger menu" : "Returning to general ledger menu";
+    library::LeaveProgram(ws_, library::MenuLeaving(ws_.state, message, masterMenu));
 }
 
 // =======================================================================================

@@ -70,6 +70,7 @@ public:
     VendorWalk(library::Workstation& ws, const VendorSources& sources, const VendorRange& range);
     Step step();
     const VendorRecord& vendor() const { return vendor_; }
+    int recordNumber() const { return state_.pointer; }   // the vendor's record in the vendor file
 
 private:
     library::Workstation& ws_;

@@ -179,17 +179,12 @@ std::string PayablesUtilities::chooseFromMenu() {
 }
 
 void PayablesUtilities::leave(Leave how) {
-    library::Leaving leaving;
-    std::string message = "Returning to accounts payable menu";
-    leaving.target = library::MenuName(ws_.state);
-    if (how == Leave::MasterMenu) {
-        message = "Loading master menu";
-        ws_.state.menuRequest = "HUBPANEL";
-    } else if (how == Leave::ChequeForms) {
-        message = "Going to A/P " + chequeWord_ + " initialization menu";
+    library::Leaving leaving =
+        library::MenuLeaving(ws_.state, "Returning to accounts payable menu", how == Leave::MasterMenu);
+    if (how == Leave::ChequeForms) {
+        leaving.message = "Going to A/P " + chequeWord_ + " initialization menu. Please wait ...";
         leaving.target = library::ProgramName(ws_.state, "VFRM");
     }
-    leaving.message = message + ". Please wait ...";
     // Both work files by their exact names: a pattern could take another workstation's.
     const std::string& suffix = ws_.state.workFileSuffix;
     leaving.workFiles = {{std::string(GroupWorkCode) + suffix, GroupWorkFile},

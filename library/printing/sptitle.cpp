@@ -18,18 +18,25 @@ void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed
     const auto& codes = ws.state.printerCodes;
     const double n = static_cast<double>(title.size());
 
-    std::string line;
+    int column = 1;
+    std::string text;
     if (width > NarrowPage) {
         const std::string& on = condensed != 0 ? codes[4] : codes[2];
         const std::string& off = condensed != 0 ? codes[5] : codes[3];
-        if (on.empty())
-            line = AtColumn(RoundHalfEven((width - (2 * n - 1)) / 2 + 1), LetterSpaced(title));
-        else
-            line = AtColumn(RoundHalfEven((width - 2 * n) / 2 + 1), on + title + off);
+        if (on.empty()) {
+            column = RoundHalfEven((width - (2 * n - 1)) / 2 + 1);
+            text = LetterSpaced(title);
+        } else {
+            column = RoundHalfEven((width - 2 * n) / 2 + 1);
+            text = on + title + off;
+        }
     } else {
-        line = AtColumn(RoundHalfEven((width - n) / 2 + 1), title);
+        column = RoundHalfEven((width - n) / 2 + 1);
+        text = title;
     }
-    PrintLine(ws, line);
+    // From the print head's column, as a tab would: a report may print a date first.
+    MoveToColumn(ws, column);
+    PrintLine(ws, text);
 }
 
 }  // namespace library

@@ -36,7 +36,7 @@ const std::vector<ProgramVariant> Variants = {
     {"VMSC", "Miscellaneous disbursement", A::None, "", false, S::NoColours, false, {"VPAY"}},
     {"VDSC", "Discount availability", A::Payables, "VANL", false, S::SecondHighlightMessage, true, {"MENU", "RVUE"}},
     {"VMNT", "Payables utilities", A::Payables, "VMNT", true, S::NormalNoMessage, false, {"MENU", "VFRM"}},
-    {"VFRM", "Payables forms set-up", A::Payables, "VFRM", false, S::NormalNoMessage, false, {"MENU"}},
+    {"VFRM", "Payables forms set-up", A::Payables, "VFRM", false, S::NormalNoMessage, false, {"MENU", CallerTarget}},
     {"LVEW", "Account screen display", A::Ledger, "LVEW", false, S::SecondHighlightMessage, false, {"MENU", "LBAL"}},
     {"VYRS", "Annual purchase figures", A::Payables, "VYRS", false, S::SecondHighlightMessage, true, {"MENU", "RVUE"}},
     {"VTAG", "Vendor labels", A::Payables, "VTAG", false, S::SecondHighlightMessage, true, {"MENU", "RVUE"}},
@@ -125,6 +125,14 @@ std::string ProgramCodeOf(const SharedState& state, std::string_view name) {
     if (!suffix.empty() && name.size() > suffix.size() && name.ends_with(suffix))
         name.remove_suffix(suffix.size());
     return std::string(name);
+}
+
+bool NamesSuiteProgram(const SharedState& state, std::string_view name) {
+    const std::string code = ProgramCodeOf(state, name);
+    if (name != ProgramName(state, code)) return false;
+    for (std::string_view menu : {"MENU", "JBMN", "WGMN"})
+        if (code == menu) return true;
+    return findProgramVariant(code) != nullptr;
 }
 
 void StartProgram(Workstation& ws, std::string_view code) {
@@ -217,6 +225,14 @@ void LeaveProgram(Workstation& ws, const Leaving& leaving) {
     for (const WorkFile& work : leaving.workFiles) removeWorkFile(ws, work.stem, work.number);
 
     HandOver(ws, leaving.target);
+}
+
+Leaving MenuLeaving(SharedState& state, const std::string& message, bool masterMenu) {
+    Leaving leaving;
+    leaving.target = MenuName(state);
+    if (masterMenu) state.menuRequest = "HUBPANEL";
+    leaving.message = (masterMenu ? std::string("Loading master menu") : message) + ". Please wait ...";
+    return leaving;
 }
 
 ProgramEnd RunProgram(Workstation& ws, ProgramFunction program) {

@@ -43,7 +43,7 @@ struct ProgramVariant {
     bool functionKeyLineOff;        // start-up step 2
     StartScreen startScreen;        // start-up step 5
     bool reportProgram;             // prints through the printer set-up (printerNumber made negative)
-    std::vector<std::string_view> handsOverTo;   // "MENU", companion codes, "RVUE", "JBMN", "WGMN"
+    std::vector<std::string_view> handsOverTo;   // "MENU", companion codes, "RVUE", "JBMN", "WGMN", CallerTarget
     std::string_view partner = {};  // NormalKeepPartnerScreen: the program whose return keeps the screen
     CommonErrorHandler::Form errorForm = CommonErrorHandler::Form::Common;
 };
@@ -94,12 +94,21 @@ struct Leaving {
     std::vector<WorkFile> workFiles;
 };
 [[noreturn]] void LeaveProgram(Workstation& ws, const Leaving& leaving);
+// The leaving of a utility menu: to "MENU" + suffix with `message`, or, for its master-menu
+// choice, with "Loading master menu" after menuRequest := "HUBPANEL"; ". Please wait ..."
+// follows either. The caller may still aim it elsewhere.
+Leaving MenuLeaving(SharedState& state, const std::string& message, bool masterMenu);
 
 // "MENU" + suffix and the other names handed over to (KORVELAN never carries the suffix).
 std::string MenuName(const SharedState& state);
 std::string ProgramName(const SharedState& state, std::string_view code);
 // The program code of a handed-over name: the name without the suffix.
 std::string ProgramCodeOf(const SharedState& state, std::string_view name);
+// The hand-over target "back to the program named in callerProgram" of the variant table.
+inline constexpr std::string_view CallerTarget = "callerProgram";
+// True when name is one of the 25 programs or a suite menu ("MENU", "JBMN", "WGMN"),
+// carrying programSuffix: a name a program may hand back to.
+bool NamesSuiteProgram(const SharedState& state, std::string_view name);
 
 // Runs a program function on a workstation and returns how it ended; a program that
 // returns without handing over is treated as leaving to the menu (its files closed, the

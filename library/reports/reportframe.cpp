@@ -356,6 +356,26 @@ StepEnd AskCurrencyFilter(ReportRun& run, const PromptStep& step) {
     });
 }
 
+StepEnd AskReportDate(ReportRun& run, const PromptStep& step, std::string& date,
+                      const std::function<std::string(const std::string&)>& taken) {
+    DateField field;
+    field.row = step.row;
+    field.column = step.answerColumn;
+    field.exitKeys = -1;
+    field.mode = DateInFiscalYears;
+    field.date = date;
+    return RunPromptStep(
+        run, step,
+        [&] {
+            SPDATE(run.ws, field);
+            return field.exitKey;
+        },
+        [&] {
+            date = taken ? taken(field.date) : field.date;
+            return StepAnswer::Accept("The report date is " + FormatDateDotted(date) + ".");
+        });
+}
+
 // =======================================================================================
 // The report body
 
@@ -405,7 +425,8 @@ void PrintReportHeading(ReportRun& run, const ReportHeading& heading) {
         PrintLine(ws, text);
         ++lines;
     };
-    print(PrintedLine().at(1, TrimRight(ws.state.companyName)).at(125, FormatWithMask(run.page, "Page ###")).text());
+    PrintCompanyLine(run);
+    ++lines;
     if (heading.divisionLine) {
         const std::string division =
             run.divisionFilter == AllCodes ? "Division : All Divisions" : "Division : " + run.divisionFilter;
@@ -427,6 +448,13 @@ void PrintReportHeading(ReportRun& run, const ReportHeading& heading) {
     run.lineCount = lines;
     run.headingDue = false;
 }
+
+void PrintCompanyLine(ReportRun& run) {
+    PrintLine(run.ws,
+              PrintedLine().at(1, TrimRight(run.ws.state.companyName)).at(125, FormatWithMask(run.page, "Page ###")).text());
+}
+
+int SavedPageLength(const Workstation& ws) { return ws.state.savedPrintSettings[0].linesPerPage; }
 
 PrintedLine& PrintedLine::at(int column, std::string_view text) {
     if (static_cast<int>(text_.size()) < column - 1) text_.resize(static_cast<size_t>(column - 1), ' ');

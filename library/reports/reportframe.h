@@ -209,6 +209,11 @@ StepEnd AskDivisionFilter(ReportRun& run, const PromptStep& step);
 StepEnd AskCurrencyFilter(ReportRun& run, const PromptStep& step);
 // A vendor passes the currency filter when it is for all or equals its currency code.
 bool CurrencyMatches(const std::string& filter, const std::string& currencyCode);
+// The report date: SPDATE inside the three fiscal years (it leaves the typed date's period in
+// lastDatePeriod), starting from `date`; the accepted date, moved by `taken` where given (to
+// its month's end, say), becomes `date` and the row shows "The report date is yy.mm.dd.".
+StepEnd AskReportDate(ReportRun& run, const PromptStep& step, std::string& date,
+                      const std::function<std::string(const std::string&)>& taken = {});
 
 // ---------------------------------------------------------------------------------------
 // The report body
@@ -242,7 +247,14 @@ struct ReportHeading {
     std::string columns1, columns2;
 };
 void PrintReportHeading(ReportRun& run, const ReportHeading& heading);
+// The heading's first line alone, for a heading of another shape: the company name with
+// "Page ###" at column 125.
+void PrintCompanyLine(ReportRun& run);
 inline constexpr int ReportWidth = 132;
+
+// The page length of the saved print settings' group 1: the reports that break their pages
+// there do so in the screen file too, where the printer gate sets linesPerPage to 32000.
+int SavedPageLength(const Workstation& ws);
 
 // A printed line built the way the reports place their text: each piece at its column, led
 // by blanks up to it (a piece for a column the line already reached follows at once).

@@ -1,6 +1,7 @@
 // SPMENWIN: the numbered menu window of the utility programs. Besides the numbered actions
 // it offers M (master menu, returned to the caller) and, handled here, D (the accounting
-// date) and P (the division and profit centre).
+// date) and P (the division and profit centre); the forms set-up takes P back instead, for
+// its return to the calling program.
 #include <algorithm>
 #include <cctype>
 
@@ -92,8 +93,8 @@ void drawWindow(Workstation& ws, const MenuWindow& menu, const std::string& titl
     put(ws, 18, L + 2, "Enter number of desired action: ");
 }
 
-void showHelpLine(Workstation& ws) {
-    const std::string help = MenuWindowHelpLine(ws);
+void showHelpLine(Workstation& ws, MenuWindowP p) {
+    const std::string help = MenuWindowHelpLine(ws, p);
     draw::normalColours(ws);
     put(ws, 24, 1, RowBlanks);
     ws.screen.setColour(draw::colour(ws, secondHighlightColour), draw::colour(ws, backgroundColour));
@@ -120,7 +121,7 @@ bool rowTwoIsHeading(const Workstation& ws) {
     return true;
 }
 
-void dateDialog(Workstation& ws) {
+void dateDialog(Workstation& ws, MenuWindowP p) {
     blankRow24(ws);
     put(ws, 24, 23, "What is the accounting date?");
     DateField field;
@@ -141,7 +142,7 @@ void dateDialog(Workstation& ws) {
         draw::normalColours(ws);
         put(ws, 2, 58, RightJustify(longDate, 20) + " ");
     }
-    showHelpLine(ws);
+    showHelpLine(ws, p);
 }
 
 // --- P: the division and profit centre --------------------------------------------------
@@ -236,7 +237,7 @@ void divisionDialog(Workstation& ws, bool nameOnRow22) {
         blankRow24(ws);
     }
 
-    showHelpLine(ws);
+    showHelpLine(ws, MenuWindowP::DivisionChange);
     if (nameOnRow22) {
         draw::normalColours(ws);
         put(ws, 22, 78 - static_cast<int>(s.divisionName.size()), s.divisionName);
@@ -251,15 +252,15 @@ int digitAction(const MenuWindow& menu, const std::string& key) {
 
 }  // namespace
 
-std::string MenuWindowHelpLine(const Workstation& ws) {
+std::string MenuWindowHelpLine(const Workstation& ws, MenuWindowP p) {
     std::string help = "(M)aster menu.  (D)ate.  ";
-    if (ws.state.divisionCount > 1)
+    if (p == MenuWindowP::DivisionChange && ws.state.divisionCount > 1)
         help += std::string("(P)rofit ") + (ws.state.countryCode == "C" ? "centre" : "center") + " and divsion.  ";
     return help;
 }
 
 void SPMENWIN(Workstation& ws, int count, const std::string& title, const std::vector<std::string>& actions,
-              std::string& key, std::string& choice) {
+              std::string& key, std::string& choice, MenuWindowP p) {
     MenuWindow menu;
     menu.count = std::clamp(count, 0, std::min(MenuWindowMaxActions, static_cast<int>(actions.size()) - 1));
 
@@ -307,8 +308,13 @@ void SPMENWIN(Workstation& ws, int count, const std::string& title, const std::v
             break;
         }
         if (k == "D") {
-            dateDialog(ws);
+            dateDialog(ws, p);
             continue;
+        }
+        if (k == "P" && p == MenuWindowP::CallerChoice) {
+            choice = "P";
+            key.clear();
+            break;
         }
         if (k == "P" && ws.state.divisionCount > 1) {
             divisionDialog(ws, nameOnRow22);

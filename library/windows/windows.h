@@ -55,15 +55,21 @@ void SPSELWIN(Workstation& ws, int& row, int& column, const std::string& title, 
 // The most actions the window shows: its frame starts on row 11 - count.
 constexpr int MenuWindowMaxActions = 10;
 
+// What "P" does in the window: the division and profit-centre change of every utility, or
+// (the forms set-up only) it ends the window with the choice "P", and the help line then
+// leaves out its "(P)rofit ..." part.
+enum class MenuWindowP { DivisionChange, CallerChoice };
+
 // Actions 1..count (at most 10) as numbered questions under "Would you like to". choice in:
 // the action highlighted first ("" or "0": 1); out: "1".."10" or "M" (master menu), key "";
 // or key = the exit key and choice unchanged. "D" changes the accounting date and "P" the
-// division and profit centre (with more than one division record) without leaving.
+// division and profit centre (with more than one division record) without leaving; with
+// MenuWindowP::CallerChoice "P" ends the window with choice "P" instead.
 void SPMENWIN(Workstation& ws, int count, const std::string& title, const std::vector<std::string>& actions,
-              std::string& key, std::string& choice);
+              std::string& key, std::string& choice, MenuWindowP p = MenuWindowP::DivisionChange);
 
 // The help line of the utility menu window for the shared state's country and divisions.
-std::string MenuWindowHelpLine(const Workstation& ws);
+std::string MenuWindowHelpLine(const Workstation& ws, MenuWindowP p = MenuWindowP::DivisionChange);
 
 // ---------------------------------------------------------------------------------------
 // Frames, panels and grids

@@ -32,6 +32,11 @@ std::string WatchedKeyboard::readKey() {
     return ScriptedKeyboard::readKey();
 }
 
+std::optional<std::string> WatchedKeyboard::pollKey() {
+    if (beforePoll) beforePoll();
+    return ScriptedKeyboard::pollKey();
+}
+
 std::string screenText(const platform::Screen& screen, int row, int col, int length) {
     return screen.rowText(row).substr(static_cast<size_t>(col - 1), static_cast<size_t>(length));
 }

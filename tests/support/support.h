@@ -39,7 +39,9 @@ platform::PathSettings pathsFor(const std::string& folder);
 class WatchedKeyboard : public platform::ScriptedKeyboard {
 public:
     std::function<void(size_t consumed)> beforeKey;
+    std::function<void()> beforePoll;   // a busy program looks for a key: the screen as it stands then
     std::string readKey() override;
+    std::optional<std::string> pollKey() override;
 };
 
 // Characters of a screen row from column `col` for `length` (1-based).

@@ -48,10 +48,13 @@ struct ReportStation : VendorStation {
     // into fiscalYears.
     void withFiscalYears(std::array<bool, 3> setUp = {true, true, true}) {
         library::SystemParameterSet set = library::StandardSystemParameters(92, 12, '4', {});
-        for (size_t y = 0; y < 3; ++y) {
+        for (size_t y = 0; y < 3; ++y)
             if (!setUp[y]) set.years[y].setMark = " ";
-            ws.state.fiscalYears[y] = set.years[y].pack();
-        }
+        withParameterSet(set);
+    }
+    // SYSPARAM of `set`, its three fiscal-year records copied into fiscalYears.
+    void withParameterSet(const library::SystemParameterSet& set) {
+        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = set.years[y].pack();
         std::string bytes;
         for (const auto& [number, record] : library::SystemParameterRecords(set)) {
             const size_t at = static_cast<size_t>(number - 1) * 73;

@@ -638,3 +638,31 @@ TEST(VmntLeaving, TheMenuUsesTheCountrySWording) {
         EXPECT_NE(window.find("4.  Set up " + word + " form print positions?"), std::string::npos) << country;
     }
 }
+
+// "P" in the utilities is still the division change (only the forms set-up takes it back).
+TEST(VmntLeaving, PChangesTheDivisionWithoutLeaving) {
+    VmntStation s;
+    const auto division = [](const std::string& code, const std::string& name) {
+        library::DivisionRecord d;
+        d.divisionCode = code;
+        d.divisionName = library::PadToWidth(name, 29);
+        d.profitCentreCode = "01";
+        d.profitCentreName = library::PadToWidth("General", 29);
+        return d;
+    };
+    s.write("SYSPARAM.RND",
+            recordsFile(library::SystemParameterRecords(library::StandardSystemParameters(
+                            95, 12, '4', {division("01", "Head office"), division("02", "Branch")})),
+                        library::sysparam::RecordLength));
+    s.ws.state.currentDivision = "01";
+    bool asked = false;
+    s.keyboard.beforeKey = [&](size_t) {
+        if (trimmedRow(s.ws.screen, 24).find("Which division are you working on now?") != std::string::npos) asked = true;
+    };
+    s.keyboard.typeText("P").key("\t").typeText("02").enter().typeText("6");
+    const ProgramEnd end = s.run();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(s.ws.state.currentDivision, "02");
+    EXPECT_EQ(s.ws.state.divisionName, "Branch");
+    EXPECT_EQ(end.target, "MENU");
+}

@@ -66,6 +66,24 @@ TEST(ProgramVariants, EveryProgramOnceWithATitleAndTheMenuOrItsPartnerAsTarget) 
     EXPECT_EQ(library::findProgramVariant("VDSC")->authCode, "VANL");
 }
 
+// A name handed back to must be a program of the suite or one of its menus, with the suffix.
+TEST(ProgramVariants, NamesSuiteProgramWantsACodeOfTheSuiteWithTheSuffix) {
+    library::SharedState state;
+    state.programSuffix = "X";
+    struct Case {
+        const char* name;
+        bool suite;
+    };
+    for (const Case& c : {Case{"VMNTX", true}, Case{"MENUX", true}, Case{"JBMNX", true}, Case{"WGMNX", true},
+                          Case{"VMNT", false}, Case{"KORVELAN", false}, Case{"RVUEX", false}, Case{"", false},
+                          Case{"X", false}, Case{"/bin/shX", false}, Case{"VMNTXX", false}}) {
+        EXPECT_EQ(library::NamesSuiteProgram(state, c.name), c.suite) << c.name;
+    }
+    state.programSuffix = "";
+    EXPECT_TRUE(library::NamesSuiteProgram(state, "VMNT"));
+    EXPECT_FALSE(library::NamesSuiteProgram(state, "VMNT "));
+}
+
 // ---------------------------------------------------------------------------------------
 // Start-up
 

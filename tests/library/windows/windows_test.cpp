@@ -13,6 +13,7 @@
 using namespace library;
 using namespace testsupport::keys;
 using testsupport::screenText;
+using testsupport::trimmedRow;
 
 namespace {
 
@@ -573,6 +574,22 @@ TEST_F(DivisionDialogTest, ACodeNotOnTheListIsNeverTaken) {
     run({"P", Tab, "0", "0", Enter, Enter});
     EXPECT_EQ(ws.state.currentDivision, "01");
     EXPECT_GT(screen().beeps(), beeps);
+}
+
+// The forms set-up alone takes "P" back for its return to the calling program: no division
+// dialog, the divisions unchanged, and no "(P)rofit" part on the help line even with several
+// divisions; every other caller keeps the dialog (the tests above).
+TEST_F(DivisionDialogTest, TheFormsSetUpTakesPBackInstead) {
+    std::string key = "junk", choice = "2";
+    play({"P"});
+    SPMENWIN(ws, 3, "Menu", actions(3), key, choice, MenuWindowP::CallerChoice);
+    EXPECT_EQ(choice, "P");
+    EXPECT_EQ(key, "");
+    EXPECT_EQ(keys.remaining(), 0u);
+    EXPECT_EQ(ws.state.currentDivision, "02");
+    EXPECT_EQ(trimmedRow(screen(), 24).find("Which division"), std::string::npos);
+    EXPECT_EQ(MenuWindowHelpLine(ws, MenuWindowP::CallerChoice), "(M)aster menu.  (D)ate.  ");
+    EXPECT_EQ(MenuWindowHelpLine(ws), "(M)aster menu.  (D)ate.  (P)rofit centre and divsion.  ");
 }
 
 // ---------------------------------------------------------------------------------------
