@@ -45,6 +45,16 @@ int16_t detailType(const PaymentPosting& p) {
 
 }  // namespace
 
+void PaymentPosting::take(const CommittedLines& c) {
+    lines = c.lines;
+    paymentAmount = c.paymentAmount;
+    discountTotal = c.discountTotal;
+    depositsApplied = c.depositsApplied;
+    depositsReversed = c.depositsReversed;
+    debitNotes.clear();
+    for (const auto& [number, debit] : c.debitNotes) debitNotes.push_back({number, debit});
+}
+
 double ConvertedAmount(const GlWorkLine& line, const PaymentPosting& p) {
     return RoundReal(line.postedAmount() * rateFor(fundsOf(line.account, p), p, false), 2);
 }

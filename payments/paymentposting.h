@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ledger/postingengine.h"
+#include "payments/openitems.h"
 #include "payments/paymentledger.h"
 #include "payments/workfiles.h"
 
@@ -76,6 +77,9 @@ struct PaymentPosting {
     std::string payablesAccount, discountAccount, interestAccount, depositsAccount, exchangeAccount;
     double vendorRate = 1.0;
     double discountRate = 1.0;
+
+    // The apply screen's committed lines and what they add up to.
+    void take(const CommittedLines& committed);
 };
 
 // The general ledger lines of the posting, in their order (account, description, pair,

@@ -244,8 +244,7 @@ void PaymentProgram::resetTransaction() {
     t_.items = {};
     t_.built = false;
     t_.pool = 0;
-    t_.committed.clear();
-    t_.discountTotal = 0;
+    t_.commit = {};
     h_.paymentDate = ws_.state.accountingDate;
     t_.rememberedDate = ws_.state.accountingDate;
     h_.paymentAmount = 0;
@@ -398,9 +397,7 @@ void PaymentProgram::EnterPaymentHeader() {
     t_.sign = 1;
     if (h_.transactionType == "D") {
         t_.computerCheque = AskComputerCheque(ws_, h_.transactionType);
-        t_.committed.clear();
-        t_.discountTotal = t_.depositsApplied = t_.depositsReversed = 0;
-        t_.debitNotes.clear();
+        t_.commit = {};
         PostPayment();
     } else {
         ApplyToInvoices();

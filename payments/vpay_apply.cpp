@@ -381,13 +381,13 @@ void PaymentProgram::ApplyToInvoices() {
             continue;
         }
         CommitAppliedLines();
-        if (t_.somethingToPost) {
+        if (t_.commit.somethingToPost) {
             EnterOverdueInterest();
             t_.computerCheque = AskComputerCheque(ws_, h_.transactionType);
         }
         break;
     }
-    if (t_.somethingToPost) PostPayment();
+    if (t_.commit.somethingToPost) PostPayment();
 
     for (int r = 1; r <= RowsPerPage; ++r) showGridRow(r, 0);
     normal();
@@ -400,17 +400,10 @@ void PaymentProgram::ApplyToInvoices() {
 }
 
 void PaymentProgram::CommitAppliedLines() {
-    const CommittedLines c = CommitLines(t_.grid, h_.transactionType);
-    t_.committed = c.lines;
-    t_.somethingToPost = c.somethingToPost;
-    h_.paymentAmount = c.paymentAmount;
-    t_.discountTotal = c.discountTotal;
-    t_.depositsApplied = c.depositsApplied;
-    t_.depositsReversed = c.depositsReversed;
-    t_.debitNotes.clear();
-    for (const auto& [number, debit] : c.debitNotes) t_.debitNotes.push_back({number, debit});
+    t_.commit = CommitLines(t_.grid, h_.transactionType);
+    h_.paymentAmount = t_.commit.paymentAmount;
     int record = 0;
-    for (const OpenItemLine& line : t_.committed) WriteOpenItem(ws_, vpay::OpenItemFile, ++record, line);
+    for (const OpenItemLine& line : t_.commit.lines) WriteOpenItem(ws_, vpay::OpenItemFile, ++record, line);
 }
 
 void PaymentProgram::EnterOverdueInterest() {

@@ -126,13 +126,9 @@ void PaymentProgram::PostPayment() {
     p.computerCheque = t_.computerCheque;
     p.paymentDate = h_.paymentDate;
     p.periodNumber = h_.periodNumber;
-    p.paymentAmount = h_.paymentAmount;
-    p.discountTotal = t_.discountTotal;
+    p.take(t_.commit);
+    p.paymentAmount = h_.paymentAmount;   // the deposit's, or the cash the commit added up
     p.interest = t_.interest;
-    p.depositsApplied = t_.depositsApplied;
-    p.depositsReversed = t_.depositsReversed;
-    p.lines = t_.committed;
-    p.debitNotes = t_.debitNotes;
     p.bank = t_.bankNumber;
     p.bankAccount = t_.bankAccount;
     p.apDivision = t_.apDivision;

@@ -44,11 +44,7 @@ struct PaymentTransaction {
     std::vector<OpenItemLine> grid;   // 0-based: line k is grid[k - 1]
     double pool = 0;
 
-    // The commit
-    bool somethingToPost = false;
-    double discountTotal = 0, depositsApplied = 0, depositsReversed = 0;
-    std::vector<OpenItemLine> committed;
-    std::vector<DebitNoteShare> debitNotes;
+    CommittedLines commit;            // what the apply screen leaves to post
 
     // The sides of the posting
     std::string apDivision = "  ", apProfitCentre = "  ", bankDivision = "  ", bankProfitCentre = "  ";

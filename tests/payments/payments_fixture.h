@@ -60,6 +60,19 @@ inline LedgerRecord Invoice(const std::string& vendor, const std::string& number
     return l;
 }
 
+// An invoice paid by cheque `cheque` on 95.02.12 with a discount: the invoice, its payment
+// (type 2, carrying the discount) and its discount entry (type 3).
+inline std::vector<LedgerRecord> PaidInvoice(const std::string& vendor, const std::string& number, double cash,
+                                             double discount, const std::string& cheque) {
+    LedgerRecord paid = vendors_testing::ledger(vendor, 2, library::RightJustify(number, 6), cash, 0);
+    paid.entryDate = "950212";
+    paid.referenceNumber = library::RightJustify(cheque, 6);
+    paid.discountAmount = discount;
+    LedgerRecord taken = vendors_testing::ledger(vendor, 3, library::RightJustify(number, 6), discount, 0);
+    taken.entryDate = "950212";
+    return {Invoice(vendor, number, "950210", cash + discount), paid, taken};
+}
+
 // A debit note or deposit in the " DEBIT" bucket.
 inline LedgerRecord Debit(const std::string& vendor, const std::string& reference, const std::string& date, double amount,
                           int type = 3) {
@@ -189,14 +202,7 @@ struct PaymentStation {
     }
     // Applies the grid's lines to the posting as the commit does.
     static void apply(payments::PaymentPosting& p, const std::vector<payments::OpenItemLine>& grid) {
-        const payments::CommittedLines c = payments::CommitLines(grid, p.transactionType);
-        p.lines = c.lines;
-        p.paymentAmount = c.paymentAmount;
-        p.discountTotal = c.discountTotal;
-        p.depositsApplied = c.depositsApplied;
-        p.depositsReversed = c.depositsReversed;
-        p.debitNotes.clear();
-        for (const auto& [n, d] : c.debitNotes) p.debitNotes.push_back({n, d});
+        p.take(payments::CommitLines(grid, p.transactionType));
     }
 
     std::string path(const std::string& name) const { return path_ + "/" + name; }

@@ -199,13 +199,7 @@ TEST(PaymentPosting, DebitNotePartlyUsedGoesBehindThatNote) {
 
 TEST(PaymentPosting, ChequeReversalTurnsEveryFlag) {
     PaymentStation s;
-    LedgerRecord paid = vendors_testing::ledger("ACME", 2, "   100", 100.00, 0);
-    paid.entryDate = "950212";
-    paid.referenceNumber = "   501";
-    paid.discountAmount = 2.00;
-    LedgerRecord discount = vendors_testing::ledger("ACME", 3, "   100", 2.00, 0);
-    discount.entryDate = "950212";
-    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 102.00), paid, discount});
+    s.build({TestVendor("ACME", "C")}, PaidInvoice("ACME", "100", 100.00, 2.00, "501"));
     s.openFiles();
     const payments::OpenItems items = s.items(Acme, "950215", "C");
     ASSERT_EQ(items.lines.size(), 1u);   // the paid invoice stays for a reversal

@@ -142,13 +142,7 @@ TEST(VpayRun, PayAllInvoicesAsAnOperatorWould) {
 
 TEST(VpayRun, ReverseACheque) {
     PaymentStation s;
-    LedgerRecord paid = vendors_testing::ledger("ACME", 2, "   100", 98.00, 0);
-    paid.entryDate = "950212";
-    paid.referenceNumber = "   501";
-    paid.discountAmount = 2.00;
-    LedgerRecord discount = vendors_testing::ledger("ACME", 3, "   100", 2.00, 0);
-    discount.entryDate = "950212";
-    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "100", "950210", 100.00), paid, discount});
+    s.build({TestVendor("ACME", "C")}, PaidInvoice("ACME", "100", 98.00, 2.00, "501"));
     std::string offered;
     s.enter("ACME").type("2").type("1");   // reversal, select manually
     s.enter("501").enter();                // cheque 501, the date
