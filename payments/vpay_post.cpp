@@ -70,6 +70,7 @@ bool PaymentProgram::ChooseBankAndRate() {
             const bool canadian = country == "C";
             std::string answer;
             int column = 0;
+            blankRow(24);   // the question is centred: nothing of the side's line may show around it
             library::SPYESNO(ws_, "Is '" + name + (canadian ? "' a US bank" : "' a Canadian bank"), 24, column, 1,
                              answer, 0);
             blankRow(24);

@@ -140,6 +140,42 @@ TEST(VpayRun, PayAllInvoicesAsAnOperatorWould) {
     EXPECT_EQ(s.vendorHeader().lastChequeNumber(1).lastNumber, 1.0f);
 }
 
+TEST(VpayRun, ForeignVendorPaidFromTheSecondBankAtATypedAmount) {
+    PaymentStation s;
+    s.build({TestVendor("ACME", "C"), TestVendor("YANK", "U")}, {Invoice("YANK", "700", "950210", 100.00, "U")});
+    s.withSpecials({{ledger::special::Bank1, "1010"},
+                    {ledger::special::Bank2, "1020"},
+                    {ledger::special::AccountsPayable, "2100"},
+                    {ledger::special::DiscountTaken, "5800"},
+                    {ledger::special::FinanceChargesPaid, "5900"},
+                    {ledger::special::DepositsToVendors, "1250"},
+                    {ledger::special::CurrencyHolding, "2150"}});
+    std::string question;
+    s.enter("YANK").type("1").enter();   // payment, pay all invoices: 98.00 and 2.00
+    s.enter().enter().key(keys::Esc);    // next number, the date, the grid as filled
+    s.enter().enter();                   // no interest, printed by computer
+    s.type("2");                         // the second bank
+    s.then([&] { question = library::TrimLeft(s.row(24)); }).type("n");
+    s.enter("130").type("y").key(keys::Esc);   // 130.00 in home funds; post
+    EXPECT_EQ(s.run().target, "MENU");
+    EXPECT_EQ(question.substr(0, 30), "Is 'Account 1020' a US bank (y");
+    const auto d = s.details();
+    ASSERT_EQ(d.size(), 4u);
+    EXPECT_EQ(d[0].balanceKey.substr(0, 4), "2100");
+    EXPECT_DOUBLE_EQ(d[0].amount, 100.00);   // payables in the vendor's funds
+    EXPECT_EQ(d[1].balanceKey.substr(0, 4), "2150");
+    EXPECT_DOUBLE_EQ(d[1].amount, 32.50);    // the exchange takes what is left
+    EXPECT_EQ(d[2].balanceKey.substr(0, 4), "1020");
+    EXPECT_DOUBLE_EQ(d[2].amount, -130.00);  // 98.00 at the rate typed
+    EXPECT_EQ(d[3].balanceKey.substr(0, 4), "5800");
+    EXPECT_DOUBLE_EQ(d[3].amount, -2.50);    // the discount at the shared rate 1.25
+    EXPECT_EQ(d[2].currencyCode, "U ");
+    // Bank 2's own slot holds the number.
+    EXPECT_EQ(s.vendorHeader().lastChequeNumber(2).lastNumber, 1.0f);
+    EXPECT_EQ(s.vendorHeader().lastChequeNumber(1).lastNumber, std::nullopt);
+    EXPECT_DOUBLE_EQ(s.vendorAt(4).balanceOwing, 0);
+}
+
 TEST(VpayRun, ReverseACheque) {
     PaymentStation s;
     s.build({TestVendor("ACME", "C")}, PaidInvoice("ACME", "100", 98.00, 2.00, "501"));
