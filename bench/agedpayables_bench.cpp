@@ -23,15 +23,11 @@
 #include "platform/keyboard.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vendorfile.h"
+#include "reportfolder.h"
 
 namespace {
 
 constexpr int Vendors = 2000;
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string codeOf(int i) {
     char text[8];
@@ -41,29 +37,7 @@ std::string codeOf(int i) {
 
 class AgedFixture {
 public:
-    explicit AgedFixture(int ledgerRecords) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "aged-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        paths_.driveRoots['C'] = folder_;
-        paths_.currentDrive = 'C';
-        paths_.currentFolder = folder_;
-        state_ = library::defaultSharedState();
-        state_.dataDrive = "";
-        state_.dataDirectory = "";
-        state_.companyName = "BENCH LTD";
-        state_.accountingDate = "920315";
-
-        library::SystemParameterSet set = library::StandardSystemParameters(92, 12, 'C', {});
-        set.postingControl.exchangeRate = 1.25f;
-        for (size_t y = 0; y < 3; ++y) state_.fiscalYears[y] = set.years[y].pack();
-        std::string parameters;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (parameters.size() < at + 73) parameters.resize(at + 73, ' ');
-            parameters.replace(at, 73, library::PadToWidth(record, 73));
-        }
-        writeFile(folder_ + "/SYSPARAM.RND", parameters);
+    explicit AgedFixture(int ledgerRecords) : folder_("aged-bench") {
 
         // Records dealt out to the vendors in turn: per vendor an invoice, then alternately a
         // part payment of it and a new invoice, each vendor's chain in document order.
@@ -101,7 +75,7 @@ public:
             }
             vendorRecords.push_back(vr);
         }
-        writeFile(folder_ + "/APBKET.RND", ledger);
+        folder_.write("APBKET.RND", ledger);
 
         vendors::VendorFileHeader header;
         header.vendorsCreated = header.activeVendors = static_cast<int16_t>(Vendors);
@@ -111,13 +85,9 @@ public:
             vendorFile += vendorRecords[static_cast<size_t>(v)].pack();
             index += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
         }
-        writeFile(folder_ + "/APVEND.RND", vendorFile);
-        writeFile(folder_ + "/APINDEX.RND", index);
-        writeFile(folder_ + "/APOVER.RND", library::IndexFileHeader{0}.pack());
-    }
-    ~AgedFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        folder_.write("APVEND.RND", vendorFile);
+        folder_.write("APINDEX.RND", index);
+        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
     }
 
     // One whole report: the ten steps with their defaults, yes, the printer.
@@ -126,14 +96,12 @@ public:
         for (int i = 0; i < 10; ++i) keyboard.enter();
         keyboard.typeText("y").typeText(" ");
         platform::FakeClock clock;
-        library::Workstation ws(keyboard, clock, paths_, state_);
+        library::Workstation ws(keyboard, clock, folder_.paths, folder_.state);
         return library::RunProgram(ws, payables::VOLD0631).target;
     }
 
 private:
-    std::string folder_;
-    platform::PathSettings paths_;
-    library::SharedState state_;
+    benchsupport::ReportFolder folder_;
 };
 
 void BM_AgedPayables(benchmark::State& state) {

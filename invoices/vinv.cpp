@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "invoices/jobfiles.h"
 #include "invoices/vinv_program.h"
 #include "ledger/specialaccounts.h"
 #include "library/core/fieldvalue.h"
@@ -106,11 +107,8 @@ void InvoiceProgram::specialAccountsMissing(int row) {
 // Byte 5 of the job master header: "Y" makes job allocation follow by itself.
 void InvoiceProgram::readJobMaster() {
     if (ws_.state.jobCostingInstalled != "Y") return;
-    library::OpenWithSpec(ws_, vinv::SpareFile, {"JCMASTER", 250, {}});
-    if (ws_.files.lengthBytes(vinv::SpareFile) > 0) {
-        ws_.files.get(vinv::SpareFile, 1);
-        session_.automaticHandOver = ws_.files.buffer(vinv::SpareFile).bytesAt(5, 1);
-    }
+    OpenJobMaster(ws_, vinv::SpareFile);
+    session_.automaticHandOver = ReadAutomaticHandOver(ws_, vinv::SpareFile);
     ws_.files.close(vinv::SpareFile);
 }
 

@@ -121,7 +121,7 @@ GridMove JournalEntryGrid::up() {
 }
 
 GridMove JournalEntryGrid::down() {
-    if (!lineExists()) return GridMove::Ignored;
+    if (!lineExists() || line() >= lastLine()) return GridMove::Ignored;
     if (row_ < RowsPerPage) {
         ++row_;
     } else if (page_ < pageCount_) {
@@ -152,6 +152,7 @@ GridMove JournalEntryGrid::insertLine() {
     if (!lineExists()) return GridMove::Ignored;
     // The line pushed onto the last row's successor could never be shown again.
     if (lineCount() >= lastLine()) return GridMove::Refused;
+    if (insertLimit_ > 0 && lineCount() >= insertLimit_) return GridMove::Ignored;
     lines_.insert(lines_.begin() + (line() - 1), std::string());
     return GridMove::Changed;
 }
@@ -168,6 +169,7 @@ GridMove JournalEntryGrid::complete(const std::string& text) {
         lines_[static_cast<size_t>(n - 1)] = text;
     else
         lines_.push_back(text);
+    if (n >= lastLine()) return GridMove::Ended;
     if (row_ < RowsPerPage) {
         ++row_;
     } else if (page_ < pageCount_) {

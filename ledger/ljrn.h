@@ -66,12 +66,17 @@ public:
     static constexpr int RowsPerPage = 10;
     // The journal's grid has 20 pages; invoice posting's distribution grid 2.
     static constexpr int DefaultPageCount = 20;
-    explicit JournalEntryGrid(int pageCount = DefaultPageCount) : pageCount_(pageCount) {}
+    // `lineLimit`: the most lines (0: up to the last row of the last page); `insertLimit`:
+    // a line is inserted only while there are fewer lines than this (0: no limit but the
+    // line limit). Job allocation's grid: 40 pages, 360 lines, inserts below 20 lines.
+    explicit JournalEntryGrid(int pageCount = DefaultPageCount, int lineLimit = 0, int insertLimit = 0)
+        : pageCount_(pageCount), lineLimit_(lineLimit), insertLimit_(insertLimit) {}
 
     int pageCount() const { return pageCount_; }
-    // The line on the last row of the last page (181 of 20 pages, 19 of 2). No line past it
-    // is ever created, so every line of an entry can be reached and corrected.
-    int lastLine() const { return (RowsPerPage - 1) * (pageCount_ - 1) + RowsPerPage; }
+    // The line on the last row of the last page (181 of 20 pages, 19 of 2), or the line
+    // limit. No line past it is ever created, so every line of an entry can be reached and
+    // corrected.
+    int lastLine() const { return lineLimit_ > 0 ? lineLimit_ : (RowsPerPage - 1) * (pageCount_ - 1) + RowsPerPage; }
 
     // Page and row on which line n is edited (row 1 only on page 1).
     int pageOf(int line) const;
@@ -92,7 +97,7 @@ public:
     // One key of the grid.
     GridMove press(GridKey key);
     // The cursor's row was completed: its line is stored (as the last line when it is the
-    // next empty one) and the cursor goes to the next row; Ended past row 10 of page 20.
+    // next empty one) and the cursor goes to the next row; Ended past the last line.
     GridMove complete(const std::string& line);
 
     void goToLine(int line);                       // clamped to the existing lines and the next empty one
@@ -117,6 +122,8 @@ private:
     GridMove deleteLine();
 
     int pageCount_ = DefaultPageCount;
+    int lineLimit_ = 0;
+    int insertLimit_ = 0;
     std::vector<std::string> lines_;
     int page_ = 1;
     int row_ = 1;

@@ -65,7 +65,7 @@ PostingVariant invoicePosting() {
     return v;
 }
 
-PostingVariant jobAllocation() {
+PostingVariant jobAllocation(bool ledgerEntry) {
     PostingVariant v;
     v.program = "VJOB";
     v.sourceLedger = "AP";
@@ -80,6 +80,7 @@ PostingVariant jobAllocation() {
                    {LedgerFile::Other, AfterRelease::Keep, 5},      {LedgerFile::Other, AfterRelease::Keep, 9},
                    {LedgerFile::Other, AfterRelease::Keep, 11},     {LedgerFile::BalanceFile, AfterRelease::Keep},
                    {LedgerFile::DetailFile, AfterRelease::Keep}};
+    if (!ledgerEntry) v.lockOrder.resize(v.lockOrder.size() - 2);
     return v;
 }
 
@@ -113,9 +114,10 @@ const PostingVariant& InvoicePostingVariant() {
     static const PostingVariant v = invoicePosting();
     return v;
 }
-const PostingVariant& JobAllocationVariant() {
-    static const PostingVariant v = jobAllocation();
-    return v;
+const PostingVariant& JobAllocationVariant(bool ledgerEntry) {
+    static const PostingVariant withEntry = jobAllocation(true);
+    static const PostingVariant withoutEntry = jobAllocation(false);
+    return ledgerEntry ? withEntry : withoutEntry;
 }
 const PostingVariant& PaymentEntryVariant() {
     static const PostingVariant v = paymentPosting("VPAY");

@@ -91,8 +91,10 @@ const PostingVariant& JournalPostingVariant();
 const PostingVariant& InvoicePostingVariant();
 // Job allocation (VJOB): "AP"/"GL"/counter 2, the first usable pair without a mark, balances
 // summed unrounded, locks the account index and file, its job purchase, phase and budget
-// detail files, the balance file and the detail file; nothing reopened.
-const PostingVariant& JobAllocationVariant();
+// detail files, the balance file and the detail file; nothing reopened. Without
+// `ledgerEntry` (a re-allocation, which posts nothing to the ledger) the balance and detail
+// files are left out of the lock order: they are neither opened nor locked.
+const PostingVariant& JobAllocationVariant(bool ledgerEntry = true);
 // Payment entry (VPAY) and miscellaneous disbursement (VMSC): "AP"/"CD"/counter 6, a
 // substitute pair marked in the comment, locks the balance file, the detail file, the
 // vendor file and the payables ledger; the detail file reopened after each record.

@@ -17,6 +17,7 @@
 #include "library/reports/reports.h"
 #include "library/windows/windowdraw.h"
 #include "payables-reports/agedpayables.h"
+#include "payables-reports/reportsteps.h"
 #include "vendors/vendorrange.h"
 
 namespace payables {
@@ -197,35 +198,15 @@ StepEnd AgedPayables::askAgingMethod(const PromptStep& place) {
 StepEnd AgedPayables::askDocumentSelection(const PromptStep& place) {
     PromptStep step = place;
     step.help = "Enter 'P'ayables only, 'D'eposits only or 'B'oth.";
-    return library::RunFieldStep(
-        run_, step, library::StepField(step, 1, std::string(1, selection_.documents)), [&](const std::string& text) {
-            const std::string typed = library::TrimRight(text);
-            if (typed == "P" || typed == "D" || typed == "B") selection_.documents = typed[0];
-            if (typed == "P") return StepAnswer::Accept("Print payables only.");
-            if (typed == "D") return StepAnswer::Accept("Print deposits only.");
-            if (typed == "B") return StepAnswer::Accept("Print payables and deposits.");
-            return StepAnswer::Refuse();
-        });
+    return AskDocumentSelection(run_, step, selection_.documents, "Print payables and deposits.");
 }
 
 // The date field checks the date itself (a real date within the three fiscal years).
 StepEnd AgedPayables::askReportDate(const PromptStep& place) {
-    library::DateField field;
-    field.row = place.row;
-    field.column = place.answerColumn;
-    field.exitKeys = -1;
-    field.mode = library::DateInFiscalYears;
-    field.date = selection_.reportDate;
-    return library::RunPromptStep(
-        run_, place,
-        [&] {
-            library::SPDATE(ws_, field);
-            return field.exitKey;
-        },
-        [&] {
-            selection_.reportDate = field.date;
-            return StepAnswer::Accept("The report date is " + library::FormatDateDotted(field.date) + ".");
-        });
+    return library::RunDateStep(run_, place, selection_.reportDate, [&](const std::string& date) {
+        selection_.reportDate = date;
+        return StepAnswer::Accept("The report date is " + library::FormatDateDotted(date) + ".");
+    });
 }
 
 // A limit must lie above the one before it. A cleared entry takes the default its help

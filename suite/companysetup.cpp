@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "invoices/jobfiles.h"
 #include "library/core/prelude.h"
 #include "library/program/programend.h"
 #include "library/core/workstation.h"
@@ -60,6 +61,23 @@ public:
     std::string readKey() override { throw std::runtime_error("a data file is in use by another program"); }
 };
 
+// The demo company's job costing ledger: invoice posting hands work in process over by
+// itself; a job of two phases (the second not started yet) and a job of one.
+invoices::JobCostingSpec DemoJobs() {
+    invoices::JobCostingSpec spec;
+    spec.automaticHandOver = "Y";
+    spec.jobs = {{"DEMO1", "Warehouse extension", 'S',
+                  {{"FOUND", "Foundations", 'S', {}, 20000}, {"FRAME", "Framing", 'U', {}, 15000}}},
+                 {"DEMO2", "Office fit-out", 'S', {{"FITOUT", "Fit-out", 'S', {}, 8000}}}};
+    spec.markups = {[] {
+        invoices::StandardMarkupRecord m;   // every division, profit centre and phase
+        m.standardOverheadRate = 0.10f;
+        m.standardMarkupRate = 0.15f;
+        return m;
+    }()};
+    return spec;
+}
+
 }  // namespace
 
 CompanySetup DemoCompany(const std::string& settingsFile, const std::string& dataFolder,
@@ -88,6 +106,7 @@ CompanySetup DemoCompany(const std::string& settingsFile, const std::string& dat
     setup.divisions = {head, branch};
     setup.userName = "DEMO";
     setup.userLevel = "9";
+    setup.jobCostingInstalled = "Y";
     return setup;
 }
 
@@ -99,7 +118,7 @@ library::SystemParameterSet CompanyParameters(const CompanySetup& setup) {
     CompanyDetails details;
     details.companyName = setup.companyName;
     details.countryCode = setup.countryCode;
-    details.jobCostingInstalled = "N";
+    details.jobCostingInstalled = setup.jobCostingInstalled == "Y" ? "Y" : "N";
     details.into(set.company);
     return set;
 }
@@ -159,6 +178,7 @@ bool CreateCompany(const CompanySetup& setup, std::string& done, std::string& re
         ws.errors.install();
         library::WriteSystemParameters(ws, CompanyParameters(setup));
         ws.files.closeAll();
+        if (setup.jobCostingInstalled == "Y") invoices::BuildJobCosting(ws, DemoJobs());
     } catch (const library::ProgramEnd& end) {
         reason = "cannot write " + sysparamPath + ": " + end.message;
         return false;

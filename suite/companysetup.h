@@ -27,14 +27,16 @@ struct CompanySetup {
     int lastMonth = 12;                  // month in which every fiscal year ends
     char accountNumberLength = '4';      // "3".."6"
     std::vector<library::DivisionRecord> divisions;   // at least one
+    std::string jobCostingInstalled = "N";            // "Y": job costing, with the demo company's jobs
 
     std::string userName;
     std::string password;
     std::string userLevel = "9";
 };
 
-// The demo company: country "C", fiscal years Jan..Dec around the working date, one
-// division, user DEMO at level 9. The password is left to the caller.
+// The demo company: country "C", fiscal years Jan..Dec around the working date, two
+// divisions, user DEMO at level 9, job costing with automatic hand-over from invoice
+// posting, job DEMO1 of two phases and job DEMO2 of one. The password is left to the caller.
 CompanySetup DemoCompany(const std::string& settingsFile, const std::string& dataFolder,
                          const std::string& workFolder, const std::string& programFolder,
                          const std::string& workingDate);

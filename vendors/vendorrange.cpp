@@ -102,7 +102,7 @@ library::StepEnd AskStartVendor(ReportRun& run, const VendorSources& sources, co
     Workstation& ws = run.ws;
     const std::string taken = takenText(how, "Start with vendor '");
     return runVendorStep(
-        run, sources, step, "Clear any entry, press <enter> " "for the first vendor on file.", "",
+        run, sources, step, "Clear any entry, press <enter> " "for the first vendor on file.", how.preset,
         [&](const library::KeyedFieldState& state) {
             if (library::IsBlank(state.key)) {
                 // The first live vendor in key order.

@@ -48,6 +48,7 @@ struct VendorStep {
     std::string takenText;           // "" = "Start with vendor '" / "Stop with vendor '"
     bool keyMustMatch = true;        // a blank start takes only a vendor whose code is its index key
     bool beepOnRefusal = false;      // a refused code is answered with a beep before it is asked again
+    std::string preset = "";         // the code the start field offers ("" an empty field)
 };
 
 // The start and stop steps at `step`'s row and answer column, the vendor's name in a bracket

@@ -153,21 +153,27 @@ void VSHO0631(Workstation& ws) {
     program.leave();
 }
 
-std::string TermsText(const VendorRecord& v) {
+std::string TermsText(const TermsFields& t, const TermsStyle& style) {
+    const auto given = [&](double value) { return style.positiveOnly ? value > 0 : value != 0; };
+    const std::string separator(1, style.separator);
     const auto netOrDue = [&]() -> std::string {
-        if (v.netDays != 0) return std::to_string(std::abs(v.netDays));
-        if (v.dueDayOfMonth != 0) return "Due " + std::to_string(std::abs(v.dueDayOfMonth));
+        if (given(t.netDays)) return std::to_string(std::abs(t.netDays));
+        if (given(t.dueDayOfMonth)) return "Due " + std::to_string(std::abs(t.dueDayOfMonth));
         return "C.O.D.";
     };
-    if (v.discountPercent != 0) {
-        std::string text = shortNumber(v.discountPercent, 7) + "/";
-        if (v.discountDays != 0) {
-            text += std::to_string(std::abs(v.discountDays)) + "/";
+    if (given(t.discountPercent)) {
+        std::string text = shortNumber(t.discountPercent, 7) + separator;
+        if (t.discountDays != 0) {
+            text += std::to_string(std::abs(t.discountDays)) + separator;
             return text + netOrDue();
         }
-        return text + (v.netDays != 0 ? "Net " : "") + netOrDue();
+        return text + (given(t.netDays) ? "Net " : "") + netOrDue();
     }
-    return (v.netDays != 0 ? "Net " : "") + netOrDue();
+    return (given(t.netDays) ? "Net " : "") + netOrDue();
+}
+
+std::string TermsText(const VendorRecord& v) {
+    return TermsText(TermsFields{v.discountPercent, v.discountDays, v.netDays, v.dueDayOfMonth});
 }
 
 namespace {

@@ -26,7 +26,21 @@ inline constexpr int LedgerFile = 5;
 inline constexpr int PurchaseFile = 6;
 }  // namespace vsho
 
-// The terms of a vendor as text: "2/10/30", "2/Net 30", "1.5/10/Due 10", "Net 30", "C.O.D.".
+// Terms as text: "2/10/30", "2/Net 30", "1.5/10/Due 10", "Net 30", "C.O.D.". The payables
+// ledger report prints a document's own terms the same way with backslashes between the
+// parts, and takes only a percentage, net days or due day above 0 as given.
+struct TermsFields {
+    float discountPercent = 0;
+    int discountDays = 0;
+    int netDays = 0;
+    int dueDayOfMonth = 0;
+};
+struct TermsStyle {
+    char separator = '/';
+    bool positiveOnly = false;       // false: any value but 0 counts as given (its magnitude shown)
+};
+std::string TermsText(const TermsFields& terms, const TermsStyle& style = {});
+// The vendor's own terms, in the vendor screen's style.
 std::string TermsText(const VendorRecord& vendor);
 
 // The program function (main module VSHO0631).

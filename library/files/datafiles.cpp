@@ -546,12 +546,34 @@ std::string workHostPath(Workstation& ws, const std::string& stem) {
     return ws.hostPath(WorkFileName(ws.state, stem));
 }
 
+// Opens and locks the held work files of one suffix; false (none left open) when another
+// workstation holds one of them locked.
+bool holdWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, const std::string& suffix,
+                   const std::vector<HeldWorkFile>& held) {
+    for (size_t i = 0; i < workCodes.size() && i < held.size(); ++i) {
+        const HeldWorkFile& h = held[i];
+        ws.files.open(h.number, workHostPath(ws, workCodes[i] + suffix), h.recordLength, h.fieldWidths);
+        const platform::Failure refused = ws.files.file(h.number).lockWhole();
+        if (!refused) continue;
+        if (refused.code != platform::code::PermissionDenied) {
+            ws.files.lock(h.number);   // any other failure is reported and waited on as usual
+            continue;
+        }
+        for (size_t k = 0; k <= i; ++k) ws.files.close(held[k].number);
+        return false;
+    }
+    for (const HeldWorkFile& h : held) ws.errors.retry([&] { return ws.files.file(h.number).truncate(0); });
+    return true;
+}
+
 // Takes the work files of one suffix for this workstation: none may be open at another one.
 // Each is then created, or a stale one left by a crashed run emptied.
-bool claimWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, const std::string& suffix) {
+bool claimWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, const std::string& suffix,
+                    const std::vector<HeldWorkFile>& held) {
     for (const std::string& code : workCodes) {
         if (platform::isOpenElsewhere(workHostPath(ws, code + suffix))) return false;
     }
+    if (!held.empty()) return holdWorkFiles(ws, workCodes, suffix, held);
     for (const std::string& code : workCodes) {
         const std::string host = workHostPath(ws, code + suffix);
         platform::RecordFile file;
@@ -579,7 +601,8 @@ std::string workFileSuffixFromClock(const std::string& timeOfDay, SuffixDigits d
     return minutes;
 }
 
-void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits) {
+void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits,
+                     const std::vector<HeldWorkFile>& held) {
     // The clock steps by which the suffix changes, and how many different suffixes it has.
     const long step = digits == SuffixDigits::Minutes ? 60 : 1;
     const int distinct = digits == SuffixDigits::Minutes ? 60 : digits == SuffixDigits::MinutesSeconds ? 3600 : 600;
@@ -587,7 +610,7 @@ void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes,
         const long now = clockSeconds(ws.clock.timeOfDay());
         for (int k = 0; k < distinct; ++k) {
             const std::string suffix = workFileSuffixFromClock(clockText(now + k * step), digits);
-            if (claimWorkFiles(ws, workCodes, suffix)) {
+            if (claimWorkFiles(ws, workCodes, suffix, held)) {
                 ws.state.workFileSuffix = suffix;
                 return;
             }

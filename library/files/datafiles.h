@@ -273,10 +273,21 @@ constexpr int GlWork = 79;
 enum class SuffixDigits { Minutes, MinutesSeconds, LastMinuteSeconds };
 std::string workFileSuffixFromClock(const std::string& timeOfDay, SuffixDigits digits);
 
+// A work file that stays open on a file number, locked whole, from its claim on.
+struct HeldWorkFile {
+    int number = 0;
+    int recordLength = 1;
+    std::vector<int> fieldWidths;
+};
+
 // Chooses workFileSuffix for work codes at start-up: takes the clock's digits, and while a
 // work file of that name is open at another workstation takes the next clock value; then
 // creates each work file empty (emptying a stale one) and stores the suffix in the state.
-void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits);
+// With `held` (one per code), each file is opened on its number and locked whole before it
+// is emptied, and a name whose lock is refused is in use: two workstations that look at one
+// name in the same instant cannot both take it.
+void createWorkFiles(Workstation& ws, const std::vector<std::string>& workCodes, SuffixDigits digits,
+                     const std::vector<HeldWorkFile>& held = {});
 
 // Leaving: opens each work file (creating it when missing), closes it, deletes it, so that
 // the deletion never fails on a file that was never created.

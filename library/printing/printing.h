@@ -176,7 +176,9 @@ void SPSPOOL(Workstation& ws, int unused, int spoolNumber, int starting);
 // linesPerPage (not on the screen file) and sets the counter to 0.
 void SPTOF(Workstation& ws, int& page, int& line);
 // One title line centred over `width` columns: expanded (condensed-expanded when condensed)
-// or letter-spaced where the model has no such print.
-void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed);
+// or letter-spaced where the model has no such print. `lead` is printed first on the same
+// line (a date before the title); the title still stands at its centred column, or right
+// after the lead when the lead reaches past it.
+void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed, std::string_view lead = {});
 
 }  // namespace library

@@ -12,7 +12,7 @@ constexpr int NarrowPage = 80;
 
 }  // namespace
 
-void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed) {
+void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed, std::string_view lead) {
     PrintChannel& ch = ws.printer;
     if (ws.state.printerNumber < 0) ch.titleMark = true;
     const auto& codes = ws.state.printerCodes;
@@ -34,8 +34,10 @@ void SPTITLE(Workstation& ws, const std::string& title, int width, int condensed
         column = RoundHalfEven((width - n) / 2 + 1);
         text = title;
     }
-    // From the print head's column, as a tab would: a report may print a date first.
-    MoveToColumn(ws, column);
+    // From the print head's column, as a tab would: a report may print a date first, here as
+    // the lead or before the call. A lead reaching past the column is followed at once.
+    if (!lead.empty()) PrintText(ws, lead);
+    if (lead.empty() || ws.printer.column <= column) MoveToColumn(ws, column);
     PrintLine(ws, text);
 }
 

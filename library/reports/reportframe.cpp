@@ -48,7 +48,7 @@ const std::vector<ReportProgramRow>& ReportProgramTable() {
         // the country's word ("Cheque" or "Check"); from payroll it returns to the processing menu.
         {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", 13, false, true, 20,
          AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced, "Returning to processing menu. ", WaitSpaced},
-        {"LBAL", "Trial Balance", "Account Detail", 9, false, false, 20, AllDivisionsTail, LoadingSpaced,
+        {"LBAL", "Trial Balance", "Account Detail", 9, true, false, 20, AllDivisionsTail, LoadingSpaced,
          "Returning to general ledger menu. ", "Returning to nominal ledger menu. ", WaitSpaced},
         {"LSHT", "Worksheet", "", 6, false, false, 20, AllDivisionsTail, Loading,
          "Returning to general ledger reports menu", "Returning to nominal ledger reports menu", Wait},
@@ -271,6 +271,23 @@ StepEnd RunFieldStep(ReportRun& run, const PromptStep& step, FieldEdit field,
         [&] { return judge(field.text); });
 }
 
+StepEnd RunDateStep(ReportRun& run, const PromptStep& step, const std::string& preset,
+                    const std::function<StepAnswer(const std::string& date)>& judge) {
+    DateField field;
+    field.row = step.row;
+    field.column = step.answerColumn;
+    field.exitKeys = -1;
+    field.mode = DateInFiscalYears;
+    field.date = preset;
+    return RunPromptStep(
+        run, step,
+        [&] {
+            SPDATE(run.ws, field);
+            return field.exitKey;
+        },
+        [&] { return judge(field.date); });
+}
+
 // =======================================================================================
 // The shared steps
 
@@ -383,7 +400,7 @@ void BeginReportBody(ReportRun& run, const std::string& progressText, int progre
                      const std::string& escapeHelp) {
     Workstation& ws = run.ws;
     SPSPOOL(ws, 1, ws.state.spoolNumber, -1);
-    SPREADY(ws, 1, -1, -1, run.frameRow());
+    SPREADY(ws, 1, -1, -1, run.frameRow(), run.workFiles);
     run.gatePassed = true;
     ws.state.printerNumber = static_cast<int16_t>(-std::abs(ws.state.printerNumber));
     if (ws.state.condensedPrint != 0) PrintText(ws, ws.state.printerCodes[0]);
@@ -434,7 +451,7 @@ void PrintReportHeading(ReportRun& run, const ReportHeading& heading) {
     }
     for (const HeadingLine& title : heading.titles) {
         if (title.centred) {
-            SPTITLE(ws, title.text, ReportWidth, ws.state.condensedPrint);
+            SPTITLE(ws, title.text, ReportWidth, ws.state.condensedPrint, title.lead);
             ++lines;
         } else {
             print(title.text);
@@ -471,6 +488,7 @@ void LeaveReportProgram(ReportRun& run, const OtherReportTarget& other, bool oth
     ws.screen.locate(24, 1);
     ws.screen.setCursorVisible(true);
     Leaving leaving;
+    leaving.workFiles = run.workFiles;
     if (!run.abandoned && run.gatePassed && ws.state.printToScreen != 0) {
         leaving.message = std::string(p.screenText) + std::string(p.waitText);
         leaving.target = ProgramName(ws.state, "RVUE");

@@ -26,6 +26,7 @@
 
 #include "library/core/sharedstate.h"
 #include "library/editors/editors.h"
+#include "library/program/frame.h"
 
 namespace library {
 
@@ -110,6 +111,9 @@ struct ReportRun {
     bool headingDue = true;             // until the first heading has been printed
     bool gatePassed = false;            // the body passed the printer gate in this run
 
+    // The program's work files: removed when the run leaves, by the printer gate's cancel too.
+    std::vector<WorkFile> workFiles;
+
     int frameRow() const { return program.frameRow; }
 };
 
@@ -193,6 +197,10 @@ StepEnd RunPromptStep(ReportRun& run, const PromptStep& step, const std::functio
 // The field keeps what was typed when it is asked again.
 StepEnd RunFieldStep(ReportRun& run, const PromptStep& step, FieldEdit field,
                      const std::function<StepAnswer(const std::string& text)>& judge);
+// The same with the date field (SPDATE: a real date within the three fiscal years, which
+// sets lastDatePeriod) at the step's answer column, starting from `preset`.
+StepEnd RunDateStep(ReportRun& run, const PromptStep& step, const std::string& preset,
+                    const std::function<StepAnswer(const std::string& date)>& judge);
 // A field at the step's answer column: width characters, upper case, navigation keys on.
 FieldEdit StepField(const PromptStep& step, int width, const std::string& preset);
 
@@ -220,7 +228,8 @@ StepEnd AskReportDate(ReportRun& run, const PromptStep& step, std::string& date,
 
 // Body steps 2 to 6: the print job, the printer gate on the program's frame row (cancelling
 // there leaves the program), printerNumber negative again, condensed print on, the progress
-// text at (frame row, progressColumn) and the Esc help centred on row 24.
+// text at (frame row, progressColumn) and the Esc help centred on row 24. The gate's cancel
+// removes the run's work files.
 void BeginReportBody(ReportRun& run, const std::string& progressText, int progressColumn,
                      const std::string& escapeHelp = "Press <esc> to cancel report printing.");
 // Before each vendor (or account): the keyboard polled once without waiting; Esc prints
@@ -240,6 +249,7 @@ bool EscapePressed(Workstation& ws);
 struct HeadingLine {
     std::string text;
     bool centred = true;                // SPTITLE over 132 columns; false: printed as it stands
+    std::string lead = {};              // a centred title's line starts with this (the trial balance's date)
 };
 struct ReportHeading {
     bool divisionLine = true;
@@ -279,7 +289,8 @@ struct OtherReportTarget {
 // The viewer RVUE when the run was not abandoned and this run's printer gate sent the report
 // to the screen file; else `other` when given; else the menu (with menuText, or otherMenuText
 // when `otherMenu`). Row 24 shows the text and waitText centred; printerNumber positive,
-// callerProgram := the program's code + suffix, SPCLOSE, hand-over with the shared state.
+// callerProgram := the program's code + suffix, SPCLOSE, the run's work files removed,
+// hand-over with the shared state.
 [[noreturn]] void LeaveReportProgram(ReportRun& run, const OtherReportTarget& other = {}, bool otherMenu = false);
 
 }  // namespace library

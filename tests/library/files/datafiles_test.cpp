@@ -407,6 +407,23 @@ TEST(WorkFiles, ANameOpenAtAnotherStationTakesTheNextClockValue) {
     EXPECT_EQ(readFile(s.file("VPAYGL34.NEW")).substr(0, 6), "THEIRS");
 }
 
+// A held work file is claimed under its lock: it stays open on its number, locked whole, so
+// that a workstation claiming the same name in the same instant is refused and moves on.
+TEST(WorkFiles, AHeldWorkFileStaysOpenAndLockedWhole) {
+    Station s;
+    s.clock.set(12 * 3600 + 34 * 60 + 56);
+    writeFile(s.file("VLDG3456.NEW"), std::string(36 * 2, 'x'));   // left by a crashed run
+    createWorkFiles(s.ws, {"VLDG"}, SuffixDigits::MinutesSeconds, {{6, 36, {36}}});
+    EXPECT_EQ(s.ws.state.workFileSuffix, "3456");
+    ASSERT_TRUE(s.ws.files.isOpen(6));
+    EXPECT_EQ(std::filesystem::file_size(s.file("VLDG3456.NEW")), 0u);
+    platform::RecordFile other;
+    ASSERT_FALSE(other.open(s.file("VLDG3456.NEW"), 36));
+    EXPECT_EQ(other.lockWhole().code, platform::code::PermissionDenied);
+    s.ws.files.close(6);
+    EXPECT_FALSE(other.lockWhole());
+}
+
 TEST(WorkFiles, TheNextClockValueWrapsPastTheHour) {
     Station s;
     s.clock.set(12 * 3600 + 59 * 60 + 10);

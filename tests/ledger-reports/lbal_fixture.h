@@ -1,0 +1,210 @@
+#pragma once
+// A data folder for the trial balance, built by code: the test ledger of tests/ledger
+// (accounts linked to the pairs 01/01, 01/02, 02/01, 02/02), detail files written entry by
+// entry with their chains and cumulative balances, SYSPARAM with the fiscal years ending
+// 94.12.31, 95.12.31 and 96.12.31 and the division records asked for, the special accounts,
+// and a workstation whose state is the menu's for a working date of 95.02.15 (period 14).
+// The report goes to the printer port LPT1, a file in the folder.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ledger-reports/lbal.h"
+#include "ledger/ledger_fixture.h"
+#include "ledger/specialaccounts.h"
+#include "library/core/prelude.h"
+#include "library/files/sysparam.h"
+#include "library/printing/printmask.h"
+#include "library/program/frame.h"
+#include "library/program/programend.h"
+#include "support/filebytes.h"
+#include "support/keys.h"
+#include "support/support.h"
+#include "vendors/reports_fixture.h"
+
+namespace lbal_testing {
+
+using ledger::DetailRecord;
+using library::PadToWidth;
+using namespace testsupport::keys;
+using reports_testing::line;
+using reports_testing::Lines;
+using reports_testing::printedLines;
+using reports_testing::operator+;
+
+inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment,
+                           const std::string& journal = "GL", int type = 9) {
+    DetailRecord d;
+    d.entryDate = date;
+    d.amount = amount;
+    d.comment = PadToWidth(comment, 30);
+    d.transactionType = static_cast<int16_t>(type);
+    d.journalCode = journal;
+    d.sourceLedger = journal == "GL" ? "GL" : "AP";
+    return d;
+}
+
+// One detail posted to an account's link in a period.
+struct Posting {
+    std::string account;
+    int link = 1;
+    int period = 14;
+    DetailRecord detail;
+};
+
+inline library::DivisionRecord Division(const std::string& division, const std::string& centre) {
+    library::DivisionRecord d;
+    d.divisionCode = division;
+    d.divisionName = PadToWidth("Division " + division, 29);
+    d.profitCentreCode = centre;
+    d.profitCentreName = PadToWidth("Centre " + division + "/" + centre, 29);
+    return d;
+}
+
+inline std::vector<library::DivisionRecord> FourPairs() {
+    std::vector<library::DivisionRecord> all;
+    for (const ledger_testing::Pair& p : ledger_testing::Pairs()) all.push_back(Division(p.division, p.profitCentre));
+    return all;
+}
+
+inline std::string money(double v, const char* mask = "#,###,###.##") { return library::FormatWithMask(std::abs(v), mask); }
+inline std::string mark(double v) { return v > 0 ? " dr" : v < 0 ? " cr" : ""; }
+
+struct LbalStation : testsupport::TestStation {
+    LbalStation() {
+        ws.programCode = "LBAL";
+        ws.state.accountingDate = "950215";
+        ws.state.currentPeriod = 14;
+        ws.state.accountNumberLength = 4;
+        ws.state.companyName = "ACME LTD";
+        ws.state.linesPerPage = 66;
+        const auto years = ledger_testing::TestFiscalYears();
+        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
+        keyboard.beforeKey = [this](size_t consumed) {
+            const std::string row = testsupport::trimmedRow(ws.screen, 24);
+            if (row.find("Press <space> to continue.") != std::string::npos && lastMessageAt != consumed) {
+                messages.push_back(row.substr(row.find_first_not_of(' ')));
+                lastMessageAt = consumed;
+            }
+            if (watch) watch(consumed);
+        };
+    }
+
+    void trialBalanceMode() { ws.state.callerProgram = "LBA1" + ws.state.programSuffix; }
+
+    void withSystemParameters(std::vector<library::DivisionRecord> divisions) {
+        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', std::move(divisions));
+        std::string bytes;
+        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
+            const size_t at = static_cast<size_t>(number - 1) * 73;
+            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
+            bytes.replace(at, 73, PadToWidth(record, 73));
+        }
+        testsupport::writeFile(folder.file("SYSPARAM.RND"), bytes);
+        ws.state.divisionCount = static_cast<int16_t>(set.divisions.size());
+    }
+
+    void withAccounts(const std::vector<ledger_testing::TestAccount>& accounts, const std::map<std::string, std::string>& names) {
+        built = ledger_testing::BuildLedger(ws, accounts);
+        for (const auto& a : accounts) statement[ledger::AccountKey(a.number)] = a.statementType;
+        const std::string path = folder.file("GLACCTS.RND");
+        std::string bytes = testsupport::readFile(path);
+        for (const auto& [number, name] : names) {
+            const size_t at = static_cast<size_t>(built.accountRecord.at(ledger::AccountKey(number)) - 1) * 253 + 6;
+            bytes.replace(at, 30, PadToWidth(name, 30));
+        }
+        testsupport::writeFile(path, bytes);
+    }
+
+    // GLSPACCT: special k -> account, and the product-line pairs (sales, cost).
+    void withSpecialAccounts(const std::map<int, std::string>& specials,
+                             const std::vector<std::pair<std::string, std::string>>& pairs = {}) {
+        std::vector<std::string> records(static_cast<size_t>(ledger::FirstPairRecord + pairs.size()),
+                                         std::string(17, ' '));
+        ledger::SpecialAccountsHeader header;
+        header.pairCount = static_cast<int16_t>(pairs.size());
+        records[0] = header.pack();
+        for (int k = 1; k <= ledger::SpecialAccountCount; ++k) {
+            const auto it = specials.find(k);
+            records[static_cast<size_t>(k)] = ledger::SpecialAccountRecord::written(it == specials.end() ? "" : it->second).pack();
+        }
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            ledger::ProductLinePair p;
+            p.productLine = "A" + std::to_string(i);
+            p.salesAccount = PadToWidth(pairs[i].first, 6);
+            p.costAccount = PadToWidth(pairs[i].second, 6);
+            p.profitCentre = "01";
+            records[static_cast<size_t>(ledger::FirstPairRecord - 1) + i] = p.pack();
+        }
+        std::string bytes;
+        for (const std::string& r : records) bytes += PadToWidth(r, 17);
+        testsupport::writeFile(folder.file("GLSPACCT.RND"), bytes);
+    }
+
+    // Appends each posting's detail to its period's file, chains it behind the cell's last
+    // detail and rolls the cell balances forward, as the posting engine leaves them.
+    void post(const std::vector<Posting>& postings) {
+        const std::string budgetPath = folder.file("GLBUDGET.RND");
+        std::string budget = testsupport::readFile(budgetPath);
+        for (const Posting& p : postings) {
+            const std::string key = ledger::AccountKey(p.account);
+            const int r = built.balanceRecord.at(key).at(p.link);
+            ledger::BalanceRecord b = ledger::BalanceRecord::unpack(budget.substr(static_cast<size_t>(r - 1) * 642, 642));
+            std::vector<DetailRecord>& file = details[p.period];
+            DetailRecord d = p.detail;
+            d.balanceKey = b.balanceKey;
+            d.nextDetail = 0;
+            if (d.entryNumber == 0) d.entryNumber = static_cast<float>(entries + 1);
+            entries = static_cast<int>(d.entryNumber);
+            d.journalSequence = d.entryNumber;
+            file.push_back(d);
+            const int16_t n = static_cast<int16_t>(file.size() + 1);
+            ledger::PeriodCell& cell = b.cells[static_cast<size_t>(p.period)];
+            if (cell.firstDetail == 0)
+                cell.firstDetail = n;
+            else
+                file[static_cast<size_t>(cell.lastDetail - 2)].nextDetail = n;
+            cell.lastDetail = n;
+            ledger::RollForward(b, p.period, d.amount, statement.at(key) == 'I', ledger::CellSums::Rounded);
+            budget.replace(static_cast<size_t>(r - 1) * 642, 642, b.pack());
+        }
+        testsupport::writeFile(budgetPath, budget);
+        writeDetailFiles();
+    }
+
+    void writeDetailFiles() {
+        for (const auto& [period, records] : details) {
+            ledger::DetailFileHeader header;
+            header.recordCount = static_cast<int16_t>(records.size());
+            std::string bytes = header.pack();
+            for (const DetailRecord& d : records) bytes += d.pack();
+            testsupport::writeFile(folder.file("GLBKET" + ledger::PeriodSuffix(period) + ".RND"), bytes);
+        }
+    }
+
+    library::ProgramEnd run() { return library::RunProgram(ws, ledger_reports::LBAL0631); }
+    // Runs until the keys run out (the script is meant to end inside the program).
+    void runOut() {
+        try {
+            library::RunProgram(ws, ledger_reports::LBAL0631);
+            ADD_FAILURE() << "the program ended before its keys ran out";
+        } catch (const platform::KeyScriptExhausted&) {
+        }
+    }
+
+    std::string row(int r) const { return testsupport::trimmedRow(ws.screen, r); }
+    std::string stepRow(int r) const { return library::TrimRight(PadToWidth(row(r), 79).substr(4, 74)); }
+    std::string printed() const { return testsupport::readFile(folder.file("LPT1")); }
+
+    ledger_testing::Ledger built;
+    std::map<std::string, char> statement;
+    std::map<int, std::vector<DetailRecord>> details;
+    int entries = 0;
+    std::vector<std::string> messages;
+    size_t lastMessageAt = static_cast<size_t>(-1);
+    std::function<void(size_t consumed)> watch;
+};
+
+}  // namespace lbal_testing
