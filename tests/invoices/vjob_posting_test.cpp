@@ -199,7 +199,9 @@ TEST(JobMarkup, StandardTableChoosesExactThenFewestWildCardsThenNearestTheStart)
     for (const Case& c : cases) {
         const auto rates = StandardMarkup(c.table, "01", "01", "P1");
         ASSERT_EQ(rates.has_value(), c.overhead.has_value()) << c.name;
-        if (rates) EXPECT_DOUBLE_EQ(rates->overheadRate, *c.overhead) << c.name;
+        if (rates) {
+            EXPECT_DOUBLE_EQ(rates->overheadRate, *c.overhead) << c.name;
+        }
     }
 }
 
