@@ -245,7 +245,7 @@ bool JobAllocationProgram::EnterAllocationCell(int cell, std::string& value, std
         case 6: value = PickProfitCentre(row); return true;
         case 7: value = editAmount(row, switched); return true;
         case 9: {
-            normal();
+            showPrompt("Enter charge to job.");   // not edited: cleared as the cell ends
             ws_.screen.printAt(23, 1, "   Overhead " + library::FormatWithMask(overheadOfLine_, "########.##"));
             cells_.overhead = static_cast<float>(overheadOfLine_);
             value = JobChargeText(cells_.markupText, cells_.amount, cells_.sign(), overheadOfLine_);

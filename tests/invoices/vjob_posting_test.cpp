@@ -18,22 +18,6 @@ using invoices::StandardMarkup;
 using invoices::StandardMarkupRecord;
 using invoices::UnpackAllocationLine;
 
-namespace {
-
-StandardMarkupRecord Markup(const std::string& division, const std::string& profitCentre, const std::string& phase,
-                            float overhead, float markup, char type = 'P') {
-    StandardMarkupRecord m;
-    m.markupLineType = type;
-    m.divisionPattern = division;
-    m.profitCentrePattern = profitCentre;
-    m.phasePattern = phase;
-    m.standardOverheadRate = overhead;
-    m.standardMarkupRate = markup;
-    return m;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Layouts
 
