@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/reportfolder.h"
+#include "benchfolder.h"
 #include "ledger-reports/lsht.h"
 #include "ledger/accountfile.h"
 #include "ledger/balancefile.h"
@@ -109,10 +109,10 @@ public:
     double neededBalanceReads() const { return Pairs * (accounts_ / 2.0) + Pairs * accounts_; }
     const platform::PathSettings& paths() const { return folder_.paths; }
     const library::SharedState& state() const { return folder_.state; }
-    std::string folder() const { return folder_.paths.currentFolder; }
+    std::string folder() const { return folder_.folder; }
 
 private:
-    benchsupport::ReportFolder folder_;
+    bench::BenchFolder folder_;
     int accounts_;
 };
 
