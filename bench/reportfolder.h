@@ -1,38 +1,18 @@
 #pragma once
-// The data folder of the report benchmarks: a temporary folder that is drive C and the current
-// folder, the shared state of a station on it (accounting date 92.03.15), and SYSPARAM with
-// the fiscal years 1991 to 1993 and an exchange rate of 1.25. Removed with the object.
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
+// The data folder of the report benchmarks: a benchmark folder (benchfolder.h) with the shared
+// state of a station on it (accounting date 92.03.15), and SYSPARAM with the fiscal years 1991
+// to 1993 and an exchange rate of 1.25.
 #include <string>
 
+#include "benchfolder.h"
 #include "library/core/prelude.h"
-#include "library/core/sharedstate.h"
 #include "library/files/sysparam.h"
-#include "platform/files.h"
 
 namespace benchsupport {
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-class ReportFolder {
+class ReportFolder : public bench::BenchFolder {
 public:
-    explicit ReportFolder(const std::string& stem) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (stem + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        paths.driveRoots['C'] = folder_;
-        paths.currentDrive = 'C';
-        paths.currentFolder = folder_;
-        state = library::defaultSharedState();
-        state.dataDrive = "";
-        state.dataDirectory = "";
+    explicit ReportFolder(const std::string& stem) : BenchFolder(stem) {
         state.companyName = "BENCH LTD";
         state.accountingDate = "920315";
 
@@ -47,20 +27,6 @@ public:
         }
         write("SYSPARAM.RND", parameters);
     }
-    ~ReportFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    ReportFolder(const ReportFolder&) = delete;
-    ReportFolder& operator=(const ReportFolder&) = delete;
-
-    void write(const std::string& name, const std::string& bytes) const { writeFile(folder_ + "/" + name, bytes); }
-
-    platform::PathSettings paths;
-    library::SharedState state;
-
-private:
-    std::string folder_;
 };
 
 }  // namespace benchsupport

@@ -4,14 +4,13 @@
 // once and every invoice's balance comes from one pass over it, so the time per entry
 // ("per_entry") must stay flat as the history grows.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
 #include "library/files/sysparam.h"
@@ -25,28 +24,15 @@
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 class DiscountFixture {
 public:
-    explicit DiscountFixture(int entries) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "discount-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        paths_.driveRoots['C'] = folder_;
-        paths_.currentDrive = 'C';
-        paths_.currentFolder = folder_;
-        state_ = library::defaultSharedState();
-        state_.dataDrive = "";
-        state_.dataDirectory = "";
-        state_.companyName = "BENCH LTD";
-        state_.accountingDate = "920315";
+    explicit DiscountFixture(int entries) : folder_("discount-bench") {
+        library::SharedState& state = folder_.state;
+        state.companyName = "BENCH LTD";
+        state.accountingDate = "920315";
 
         const library::SystemParameterSet set = library::StandardSystemParameters(92, 12, 'C', {});
-        for (size_t y = 0; y < 3; ++y) state_.fiscalYears[y] = set.years[y].pack();
+        for (size_t y = 0; y < 3; ++y) state.fiscalYears[y] = set.years[y].pack();
 
         // Invoice n (dated 0 to 19 days before the report date), a part payment and a
         // discount record of the same document, in document order.
@@ -69,7 +55,7 @@ public:
             r.nextRecord = i + 1 < entries ? static_cast<int16_t>(i + 3) : 0;
             ledger += r.pack();
         }
-        writeFile(folder_ + "/APBKET.RND", ledger);
+        folder_.write("APBKET.RND", ledger);
 
         vendors::VendorRecord v;
         v.vendorCode = "BIG";
@@ -78,14 +64,9 @@ public:
         v.firstLedgerRecord = entries > 0 ? 2 : 0;
         vendors::VendorFileHeader header;
         header.vendorsCreated = header.activeVendors = 1;
-        writeFile(folder_ + "/APVEND.RND", header.pack() + v.pack());
-        writeFile(folder_ + "/APINDEX.RND",
-                  library::IndexFileHeader{1}.pack() + library::IndexEntry{"BIG   ", 2}.pack());
-        writeFile(folder_ + "/APOVER.RND", library::IndexFileHeader{0}.pack());
-    }
-    ~DiscountFixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        folder_.write("APVEND.RND", header.pack() + v.pack());
+        folder_.write("APINDEX.RND", library::IndexFileHeader{1}.pack() + library::IndexEntry{"BIG   ", 2}.pack());
+        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
     }
 
     // One whole report: the four steps with their defaults, yes, the printer.
@@ -94,21 +75,19 @@ public:
         for (int i = 0; i < 4; ++i) keyboard.enter();
         keyboard.typeText("y").typeText(" ");
         platform::FakeClock clock;
-        library::Workstation ws(keyboard, clock, paths_, state_);
+        library::Workstation ws(keyboard, clock, folder_.paths, folder_.state);
         return library::RunProgram(ws, payables::VDSC0631).target;
     }
     // Lines on the printer file: the listed invoices show that the report did its work.
     long printedLines() const {
-        std::ifstream in(folder_ + "/LPT1", std::ios::binary);
+        std::ifstream in(folder_.path("LPT1"), std::ios::binary);
         long lines = 0;
         for (std::string l; std::getline(in, l);) ++lines;
         return lines;
     }
 
 private:
-    std::string folder_;
-    platform::PathSettings paths_;
-    library::SharedState state_;
+    bench::BenchFolder folder_;
 };
 
 void BM_DiscountAvailability(benchmark::State& state) {

@@ -160,7 +160,8 @@ private:
 
     ledger::DetailRecord copyOf(const ChequeSortKey& key);
     std::optional<int> lookUpVendor(const std::string& code);
-    void gather(ChequeToPrint& cheque, const std::vector<vendors::ChainRecord>& chain, const std::string& document);
+    void gather(ChequeToPrint& cheque, const std::string& document);
+    void readChain(const vendors::VendorRecord& vendor);
 
     library::Workstation& ws_;
     const PrintLayout& layout_;
@@ -171,6 +172,13 @@ private:
     ChequeRunOutcome out_;
     bool alignmentConfirmed_ = false;
     std::string rememberedVendor_, rememberedDocument_;
+    // The chain of the vendor last paid, read once for its run of cheques, with its records
+    // found by document and by record number instead of a pass over the chain each time.
+    std::string chainVendor_;
+    int chainFirst_ = -1;
+    std::vector<vendors::ChainRecord> chain_;
+    std::multimap<std::string, size_t> byDocument_;
+    std::map<int, size_t> byRecord_;
 };
 
 ChequeRunOutcome ChequeRun::run() {
@@ -323,7 +331,6 @@ bool ChequeRun::printCheque(int i, ChequeSortKey first) {
 
     std::optional<int> vendorRecord;
     bool vendorLooked = false;
-    std::vector<vendors::ChainRecord> chain;
     std::vector<int> taken;
     for (int j = i; j <= keys_.count(); ++j) {
         ChequeSortKey key = j == i ? first : keys_.at(j);
@@ -343,20 +350,18 @@ bool ChequeRun::printCheque(int i, ChequeSortKey first) {
             if (vendorRecord) {
                 ws_.files.get(f_.vendorFile, *vendorRecord);
                 cheque.vendor = vendors::VendorRecord::unpack(ws_.files.buffer(f_.vendorFile).whole());
-                chain = vendors::ReadLedgerChain(ws_, f_.ledgerFile, cheque.vendor->firstLedgerRecord);
+                readChain(*cheque.vendor);
             }
         }
-        if (cheque.vendor) gather(cheque, chain, document);
+        if (cheque.vendor) gather(cheque, document);
     }
     std::vector<std::string> lines(1);
     for (const StubLine& s : cheque.stubLines) lines.push_back(s.key.pack());
     library::SPIHEAPS(1, StubLineKey::SortLength, static_cast<int>(cheque.stubLines.size()), lines);
-    std::map<int, const vendors::LedgerRecord*> byRecord;
-    for (const vendors::ChainRecord& c : chain) byRecord[c.recordNumber] = &c.record;
     std::vector<StubLine> sorted;
     for (size_t n = 1; n < lines.size(); ++n) {
         const StubLineKey k = StubLineKey::unpack(lines[n]);
-        sorted.push_back({k, *byRecord.at(k.ledgerRecord)});
+        sorted.push_back({k, chain_.at(byRecord_.at(k.ledgerRecord)).record});
     }
     cheque.stubLines = std::move(sorted);
 
@@ -378,18 +383,34 @@ bool ChequeRun::printCheque(int i, ChequeSortKey first) {
     return false;
 }
 
-// The ledger lines of one paid document, from the vendor's chain read for this cheque.
-void ChequeRun::gather(ChequeToPrint& cheque, const std::vector<vendors::ChainRecord>& chain,
-                       const std::string& document) {
+// The vendor's chain, unless it is the one already held: consecutive cheques of one vendor
+// (the keys are sorted by vendor) share one read.
+void ChequeRun::readChain(const vendors::VendorRecord& vendor) {
+    if (chainVendor_ == vendor.vendorCode && chainFirst_ == vendor.firstLedgerRecord) return;
+    chainVendor_ = vendor.vendorCode;
+    chainFirst_ = vendor.firstLedgerRecord;
+    chain_ = vendors::ReadLedgerChain(ws_, f_.ledgerFile, vendor.firstLedgerRecord);
+    byDocument_.clear();
+    byRecord_.clear();
+    for (size_t n = 0; n < chain_.size(); ++n) {
+        byDocument_.emplace(chain_[n].record.documentNumber, n);   // equal keys keep chain order
+        byRecord_[chain_[n].recordNumber] = n;
+    }
+}
+
+// The ledger lines of one paid document, from the vendor's chain.
+void ChequeRun::gather(ChequeToPrint& cheque, const std::string& document) {
     if (rememberedVendor_ == cheque.vendorCode && rememberedDocument_ == document) return;
     std::vector<const vendors::ChainRecord*> takenRecords;
-    for (const vendors::ChainRecord& c : chain)
-        if (c.record.documentNumber == document && c.record.entryDate <= cheque.chequeDate) takenRecords.push_back(&c);
+    for (auto [at, end] = byDocument_.equal_range(document); at != end; ++at) {
+        const vendors::ChainRecord& c = chain_[at->second];
+        if (c.record.entryDate <= cheque.chequeDate) takenRecords.push_back(&c);
+    }
     if (document == DebitNoteDocument)
-        for (const vendors::ChainRecord& c : chain)
-            if (c.record.documentNumber == vendors::DebitBucket && c.record.entryType == 7 &&
-                c.record.entryDate <= cheque.chequeDate)
-                takenRecords.push_back(&c);
+        for (auto [at, end] = byDocument_.equal_range(std::string(vendors::DebitBucket)); at != end; ++at) {
+            const vendors::ChainRecord& c = chain_[at->second];
+            if (c.record.entryType == 7 && c.record.entryDate <= cheque.chequeDate) takenRecords.push_back(&c);
+        }
     if (!takenRecords.empty()) {
         rememberedVendor_ = cheque.vendorCode;
         rememberedDocument_ = document;

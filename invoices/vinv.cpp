@@ -585,23 +585,10 @@ Step InvoiceProgram::EnterDocumentAmount() {
 
 // The cells of a grid row blanked from column 2, the frame's dividers between them.
 void InvoiceProgram::blankGridRow(int row, const std::vector<int>& widths) {
-    int column = 2;
-    for (size_t i = 1; i < widths.size(); ++i) {
-        normal();
-        ws_.screen.printAt(row, column, Blanks(widths[i]));
-        column += widths[i];
-        if (i + 1 < widths.size()) {
-            ws_.screen.setColour(colour(library::frameColour), colour(library::backgroundColour));
-            ws_.screen.printAt(row, column, library::draw::box(ws_, 19));
-            ++column;
-        }
-    }
-    normal();
+    library::draw::blankGridCells(ws_, row, widths);
 }
 
-void InvoiceProgram::highlight() {
-    ws_.screen.setColour(colour(library::highlightForeground), colour(library::highlightBackground));
-}
+void InvoiceProgram::highlight() { library::draw::highlightColours(ws_); }
 
 void InvoiceProgram::normal() { library::draw::normalColours(ws_); }
 
@@ -622,16 +609,9 @@ std::string InvoiceProgram::ask(const std::string& question, int row) {
     return answer;
 }
 
-void InvoiceProgram::centreOnRow(int row, const std::string& text) {
-    blankRow(row);
-    ws_.screen.printAt(row, 1, library::CentreText(ws_, text));
-    normal();
-}
+void InvoiceProgram::centreOnRow(int row, const std::string& text) { library::draw::centreOnRow(ws_, row, text); }
 
-void InvoiceProgram::blankRow(int row, int column, int width) {
-    normal();
-    ws_.screen.printAt(row, column, Blanks(width));
-}
+void InvoiceProgram::blankRow(int row, int column, int width) { library::draw::blankRow(ws_, row, column, width); }
 
 void InvoiceProgram::showPageDownHelp() { centreOnRow(23, "Press <page down> to display " "vendor's transactions."); }
 

@@ -276,8 +276,7 @@ std::string InvoiceProgram::ChooseLinkDivision(const ledger::AccountRecord& acco
     std::vector<std::string> codes;
     for (int link : account.activeLinks()) codes.push_back(account.links[static_cast<size_t>(link)].division);
     const std::string start = referenced ? t_.referencedDivision : ws_.state.currentDivision;
-    std::string code = pickCode(codes, start, row, column);
-    return code;
+    return library::PickListedCode(ws_, codes, start, row, column, "VINV", ws_.state.currentDivision);
 }
 
 std::string InvoiceProgram::ChooseLinkProfitCentre(const ledger::AccountRecord& account, const std::string& division,
@@ -287,47 +286,8 @@ std::string InvoiceProgram::ChooseLinkProfitCentre(const ledger::AccountRecord& 
         const ledger::AccountLink& l = account.links[static_cast<size_t>(link)];
         if (l.division == PadToWidth(division, 2)) codes.push_back(l.profitCentre);
     }
-    return pickCode(codes, referenced ? t_.referencedProfitCentre : std::string(), row, column);
-}
-
-// A code picked from the sorted, distinct codes: one is taken at once; otherwise the pick
-// field repeats until it holds one of them. A blank pick takes the current division.
-std::string InvoiceProgram::pickCode(std::vector<std::string> codes, const std::string& start, int row, int column) {
-    std::vector<std::string> list = {""};
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    list.insert(list.end(), codes.begin(), codes.end());
-    const int count = static_cast<int>(codes.size());
-    normal();
-    if (count == 1) {
-        ws_.screen.printAt(row, column, PadToWidth(codes[0], 2));
-        return PadToWidth(codes[0], 2);
-    }
-    std::string code = PadToWidth(start, 2);
-    for (;;) {
-        library::CodeField field;
-        field.list = &list;
-        field.count = count;
-        field.fieldRow = row;
-        field.fieldColumn = column;
-        field.codeWidth = 2;
-        field.codeLength = 2;
-        field.upperCase = -1;
-        field.blankAccepted = -1;
-        library::CodeFieldState state;
-        state.exitKey = "VINV";
-        state.code = code;
-        library::SPISCROL(ws_, field, state);
-        std::string chosen = PadToWidth(state.code, 2);
-        if (IsBlank(chosen)) chosen = PadToWidth(ws_.state.currentDivision, 2);
-        if (state.exitKey.empty() && std::find(codes.begin(), codes.end(), chosen) != codes.end()) {
-            normal();
-            ws_.screen.printAt(row, column, chosen);
-            return chosen;
-        }
-        ws_.screen.beep();
-        code = "  ";
-    }
+    return library::PickListedCode(ws_, codes, referenced ? t_.referencedProfitCentre : std::string(), row, column,
+                                   "VINV", "");
 }
 
 // =======================================================================================

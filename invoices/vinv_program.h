@@ -134,7 +134,6 @@ private:
     std::string ChooseLinkDivision(const ledger::AccountRecord& account, int row, int column, bool useReferenced);
     std::string ChooseLinkProfitCentre(const ledger::AccountRecord& account, const std::string& division, int row,
                                        int column, bool useReferenced);
-    std::string pickCode(std::vector<std::string> codes, const std::string& start, int row, int column);
     void ShowDistributionRow(int row);
     void showDistributionPage();
     void TotalDistribution();

@@ -317,9 +317,7 @@ void JobAllocationProgram::leave() {
 
 void JobAllocationProgram::normal() { library::draw::normalColours(ws_); }
 
-void JobAllocationProgram::highlight() {
-    ws_.screen.setColour(colour(library::highlightForeground), colour(library::highlightBackground));
-}
+void JobAllocationProgram::highlight() { library::draw::highlightColours(ws_); }
 
 void JobAllocationProgram::tell(const std::string& message, int row) {
     library::SPSPACE(ws_, message, row, colour(library::messageColour));
@@ -333,16 +331,9 @@ std::string JobAllocationProgram::ask(const std::string& question) {
     return answer;
 }
 
-void JobAllocationProgram::centreOnRow(int row, const std::string& text) {
-    blankRow(row);
-    ws_.screen.printAt(row, 1, library::CentreText(ws_, text));
-    normal();
-}
+void JobAllocationProgram::centreOnRow(int row, const std::string& text) { library::draw::centreOnRow(ws_, row, text); }
 
-void JobAllocationProgram::blankRow(int row, int column, int width) {
-    normal();
-    ws_.screen.printAt(row, column, Blanks(width));
-}
+void JobAllocationProgram::blankRow(int row, int column, int width) { library::draw::blankRow(ws_, row, column, width); }
 
 // An amount in the debit column (31) when zero or more, the credit column (45) otherwise.
 void JobAllocationProgram::showAmount(int row, double amount) {

@@ -245,7 +245,7 @@ bool JobAllocationProgram::EnterAllocationCell(int cell, std::string& value, std
         case 6: value = PickProfitCentre(row); return true;
         case 7: value = editAmount(row, switched); return true;
         case 9: {
-            normal();
+            showPrompt("Enter charge to job.");   // not edited: cleared as the cell ends
             ws_.screen.printAt(23, 1, "   Overhead " + library::FormatWithMask(overheadOfLine_, "########.##"));
             cells_.overhead = static_cast<float>(overheadOfLine_);
             value = JobChargeText(cells_.markupText, cells_.amount, cells_.sign(), overheadOfLine_);
@@ -437,51 +437,13 @@ std::string JobAllocationProgram::editAccount(int row, std::string& key) {
     return PadToWidth(state.key, 6);
 }
 
-// The codes of the account's usable links, one taken at once; otherwise the pick field
-// repeats until it holds one of them.
-std::string JobAllocationProgram::pickListed(std::vector<std::string> codes, const std::string& start, int row,
-                                             int column) {
-    std::vector<std::string> list = {""};
-    list.insert(list.end(), codes.begin(), codes.end());
-    const int count = static_cast<int>(codes.size());
-    normal();
-    if (count == 1) {
-        ws_.screen.printAt(row, column, codes[0]);
-        return codes[0];
-    }
-    std::string code = PadToWidth(start, 2);
-    for (;;) {
-        library::CodeField field;
-        field.list = &list;
-        field.count = count;
-        field.fieldRow = row;
-        field.fieldColumn = column;
-        field.upperCase = -1;
-        field.blankAccepted = -1;
-        library::CodeFieldState state;
-        state.exitKey = "VJOB";
-        state.code = code;
-        library::SPISCROL(ws_, field, state);
-        std::string chosen = PadToWidth(state.code, 2);
-        if (IsBlank(chosen) && column == CellColumn[5]) chosen = PadToWidth(ws_.state.currentDivision, 2);
-        if (std::find(codes.begin(), codes.end(), chosen) != codes.end()) {
-            normal();
-            ws_.screen.printAt(row, column, chosen);
-            return chosen;
-        }
-        code.clear();
-    }
-}
-
 std::string JobAllocationProgram::PickDivision(int row) {
     std::vector<std::string> codes;
     if (accountFound_)
         for (int link : account_.activeLinks()) codes.push_back(account_.links[static_cast<size_t>(link)].division);
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     // An account without a usable link gives nothing to choose from: the current division.
-    if (codes.empty()) codes.push_back(PadToWidth(ws_.state.currentDivision, 2));
-    pickedDivision_ = pickListed(codes, ws_.state.currentDivision, row, CellColumn[5]);
+    pickedDivision_ = library::PickListedCode(ws_, codes, ws_.state.currentDivision, row, CellColumn[5], "VJOB",
+                                              ws_.state.currentDivision);
     return pickedDivision_;
 }
 
@@ -492,10 +454,8 @@ std::string JobAllocationProgram::PickProfitCentre(int row) {
             const ledger::AccountLink& l = account_.links[static_cast<size_t>(link)];
             if (l.division == pickedDivision_) codes.push_back(l.profitCentre);
         }
-    if (!std::is_sorted(codes.begin(), codes.end())) std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    if (codes.empty()) codes.push_back("  ");
-    pickedProfitCentre_ = pickListed(codes, "", row, CellColumn[6]);
+    // None listed: a blank profit centre, unasked.
+    pickedProfitCentre_ = library::PickListedCode(ws_, codes, "", row, CellColumn[6], "VJOB", "");
     return pickedProfitCentre_;
 }
 
@@ -572,19 +532,6 @@ void JobAllocationProgram::ShowAllocationRow(int row, const JobAllocationLine& l
     cell(69, 10, IsBlank(line.jobChargeText) ? std::string() : library::FormatWithMask(FieldValue(line.jobChargeText), ChargeMask));
 }
 
-void JobAllocationProgram::blankGridRow(int screenRow) {
-    int column = 2;
-    for (size_t i = 1; i < GridWidths.size(); ++i) {
-        normal();
-        ws_.screen.printAt(screenRow, column, Blanks(GridWidths[i]));
-        column += GridWidths[i];
-        if (i + 1 < GridWidths.size()) {
-            ws_.screen.setColour(colour(library::frameColour), colour(library::backgroundColour));
-            ws_.screen.printAt(screenRow, column, library::draw::box(ws_, 19));
-            ++column;
-        }
-    }
-    normal();
-}
+void JobAllocationProgram::blankGridRow(int screenRow) { library::draw::blankGridCells(ws_, screenRow, GridWidths); }
 
 }  // namespace invoices

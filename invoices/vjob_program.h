@@ -48,7 +48,6 @@ private:
     std::string PickPhase(int row, std::string& key);
     std::string PickDivision(int row);
     std::string PickProfitCentre(int row);
-    std::string pickListed(std::vector<std::string> codes, const std::string& start, int row, int column);
     void startPhase(int record);
     std::string editAccount(int row, std::string& key);
     std::string editAmount(int row, bool& switched);

@@ -7,6 +7,7 @@
 
 #include "ledger-reports/divisionlist.h"
 #include "ledger-reports/lbal_program.h"
+#include "ledger-reports/ledgerreport.h"
 #include "ledger/accountnumberfield.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -91,13 +92,7 @@ void LBAL0631(Workstation& ws) {
 
 bool MatchCellPattern(const ledger::AccountLink& link, const std::string& divisionPattern,
                       const std::string& profitCentrePattern) {
-    std::string division = PadToWidth(divisionPattern, 2), centre = PadToWidth(profitCentrePattern, 2);
-    const std::string pair = PadToWidth(link.division, 2) + PadToWidth(link.profitCentre, 2);
-    for (size_t i = 0; i < 2; ++i) {
-        if (division[i] == '?') division[i] = pair[i];
-        if (centre[i] == '?') centre[i] = pair[i + 2];
-    }
-    return pair.compare(0, 2, division) == 0 && pair.compare(2, 2, centre) == 0 && link.balanceRecord > 0;
+    return PairMatches(link, divisionPattern, profitCentrePattern) && link.balanceRecord > 0;
 }
 
 int PeriodOfDate::operator()(const std::string& date) {
@@ -333,27 +328,12 @@ StepEnd TrialBalance::askAccount(const PromptStep& place, const std::string& hel
                                  const std::function<StepAnswer(const library::KeyedFieldState&)>& judge) {
     PromptStep step = place;
     step.help = help;
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(BracketRow, BracketColumn, "[" + Blanks(30) + "]");
-    library::KeyedField field = ledger::AccountNumberField({IndexFile, AccountFile, step.row, step.answerColumn, 0},
-                                                           keyLength(), overflow_, indexCount_, true, "LBAL");
-    field.textRow = BracketRow;
-    field.textColumn = BracketColumn + 1;
-    library::KeyedFieldState state;
-    const StepEnd end = library::RunPromptStep(
-        run_, step,
-        [&] {
-            state = library::KeyedFieldState{};
-            state.key = PadToWidth(preset, keyLength());
-            state.indexPosition = selection_.startIndexPosition;
-            state.listPosition = selection_.startListPosition;
-            library::SPSCROLL(ws_, field, state);
-            return state.exitKey;
-        },
-        [&] { return judge(state); });
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(BracketRow, BracketColumn, Blanks(32));
-    return end;
+    AccountLookup lookup{IndexFile, AccountFile, keyLength(), &overflow_, indexCount_, {BracketRow, BracketColumn, 30}, "LBAL"};
+    library::KeyedFieldState start;
+    start.key = preset;
+    start.indexPosition = selection_.startIndexPosition;
+    start.listPosition = selection_.startListPosition;
+    return AskAccountStep(run_, step, lookup, start, judge);
 }
 
 StepEnd TrialBalance::askStartAccount(const PromptStep& place) {
@@ -411,66 +391,30 @@ StepEnd TrialBalance::askStopAccount(const PromptStep& place) {
 StepEnd TrialBalance::askCode(const PromptStep& place, const library::OverflowList& list, int nameOffset,
                               std::string& pattern, const std::string& allText, const std::string& oneText,
                               const std::string& matchingText) {
-    const auto nameOf = [&](int record) {
-        ws_.files.get(ParameterFile, record);
-        return TrimRight(ws_.files.buffer(ParameterFile).bytesAt(nameOffset + 1, NameWidth));
-    };
+    const CodeLookup lookup{ParameterFile, nameOffset, {BracketRow, BracketColumn, 30}, "LBAL"};
     if (list.count() == 1) {
         pattern = list.key(1, CodeWidth);
-        library::ShowOnStepRow(ws_, place.row, oneText + nameOf(list.pointer(1, CodeWidth)) + "'.");
+        library::ShowOnStepRow(ws_, place.row, oneText + ListedName(ws_, lookup, list.pointer(1, CodeWidth)) + "'.");
         return StepEnd::AskedNothing();
     }
     PromptStep step = place;
     step.help = "Use '?' as wild card, clear and " "press <enter> for all.";
-    library::KeyedField field;
-    field.sources.keyLength = CodeWidth;
-    field.sources.list = &list;
-    field.sources.listLow = 1;
-    field.sources.listHigh = list.count();
-    field.fieldRow = step.row;
-    field.fieldColumn = step.answerColumn;
-    field.textRow = BracketRow;
-    field.textColumn = BracketColumn + 1;
-    field.masterFile = ParameterFile;
-    field.textWidth = NameWidth;
-    field.textOffset = nameOffset;
-    field.clearWidth = CodeWidth;
-    field.upperCase = -1;
-    field.blankAccepted = -1;
-    field.programCode = "LBAL";
-    field.windowListCount = list.count();
-    field.window.headings = {"Code", "Name", "", ""};
-    field.window.prompt = "Enter code";
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(BracketRow, BracketColumn, "[" + Blanks(30) + "]");
-    library::KeyedFieldState state;
-    const StepEnd end = library::RunPromptStep(
-        run_, step,
-        [&] {
-            state = library::KeyedFieldState{};
-            state.key = pattern == "??" ? Blanks(CodeWidth) : pattern;
-            library::SPSCROLL(ws_, field, state);
-            return state.exitKey;
-        },
-        [&] {
-            const std::string code = PadToWidth(state.key, CodeWidth);
-            if (library::IsBlank(code) || code == "??") {
-                pattern = "??";
-                return StepAnswer::Accept(allText);
-            }
-            if (state.pointer > 0) {
-                pattern = code;
-                return StepAnswer::Accept(oneText + nameOf(state.pointer) + "'.");
-            }
-            if (code.find('?') != std::string::npos) {
-                pattern = code;
-                return StepAnswer::Accept(matchingText + code + "'.");
-            }
-            return StepAnswer::Refuse();
-        });
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(BracketRow, BracketColumn, Blanks(32));
-    return end;
+    return AskCodeStep(run_, step, list, lookup, pattern == "??" ? Blanks(CodeWidth) : pattern,
+                       [&](const std::string& code, int record) {
+                           if (library::IsBlank(code) || code == "??") {
+                               pattern = "??";
+                               return StepAnswer::Accept(allText);
+                           }
+                           if (record > 0) {
+                               pattern = code;
+                               return StepAnswer::Accept(oneText + ListedName(ws_, lookup, record) + "'.");
+                           }
+                           if (code.find('?') != std::string::npos) {
+                               pattern = code;
+                               return StepAnswer::Accept(matchingText + code + "'.");
+                           }
+                           return StepAnswer::Refuse();
+                       });
 }
 
 StepEnd TrialBalance::askDivision(const PromptStep& place) {
@@ -564,20 +508,10 @@ void TrialBalance::leave() { library::LeaveReportProgram(run_, {}, ws_.state.cou
 // =======================================================================================
 // Helpers
 
-int TrialBalance::keyLength() const {
-    const int n = ws_.state.accountNumberLength;
-    return n >= 3 && n <= ledger::AccountKeyWidth ? n : ledger::AccountKeyWidth;
-}
+int TrialBalance::keyLength() const { return AccountKeyLength(ws_.state); }
 
 library::KeySources TrialBalance::accountSources() const {
-    library::KeySources keys;
-    keys.keyLength = keyLength();
-    keys.fillerLength = ledger::AccountKeyWidth - keyLength();
-    keys.indexFile = IndexFile;
-    keys.list = &overflow_;
-    keys.indexHigh = indexCount_;
-    keys.listHigh = overflow_.count();
-    return keys;
+    return AccountKeySources(keyLength(), IndexFile, overflow_, indexCount_);
 }
 
 ledger::AccountRecord TrialBalance::readAccount(int record) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ledger-reports/lbal_program.h"
+#include "ledger-reports/ledgerreport.h"
 #include "library/core/bytes.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -30,7 +31,6 @@ const std::vector<int> SummaryColumns = {43, 67, 86, 101, 117};
 constexpr const char* DetailMoney = "#,###,###.##";
 constexpr const char* SummaryMoney = "##,###,###.##";
 constexpr int ProgressRow = 23, ProgressColumn = 28, AccountShownColumn = 46;
-constexpr int CarryRow = 20;
 constexpr int PollEvery = 32;   // details walked between two looks at the keyboard
 
 const std::string CashVendorReference = "CASH  ";
@@ -69,33 +69,13 @@ int TrialBalance::column(int k) const {
 
 void TrialBalance::accumulateProfitLoss() {
     const int from = selection_.fromPeriod;
-    const int year = ledger::FiscalYearOfPeriod(from);
-    const int cellA = year == 2 ? 12 : year == 3 ? 24 : 0;
-    const int cellB = year == 3 ? 12 : 0;
-    yearTable_ = parameters_.years[static_cast<size_t>(std::clamp(year, 1, 3))];
-    profitLossA_ = profitLossB_ = 0;
-
-    library::draw::normalColours(ws_);
-    ws_.screen.printAt(CarryRow, 14, "Accumulating total for profit/(loss), account [      ]");
-    const library::KeySources keys = accountSources();
-    library::KeyedFieldState walk;
-    for (;;) {
-        library::SPLOWKEY(ws_, keys, walk);
-        if (walk.pointer <= 0) break;
-        const ledger::AccountRecord a = readAccount(walk.pointer);
-        if (a.accountType != 'R' || a.statementType != 'I') continue;
-        for (int i = 1; i <= ledger::LinkCount; ++i) {
-            const ledger::AccountLink& link = a.links[static_cast<size_t>(i)];
-            if (!MatchCellPattern(link, selection_.divisionPattern, selection_.profitCentrePattern)) continue;
-            ws_.files.get(BalanceFile, link.balanceRecord);
-            const ledger::BalanceRecord b = ledger::BalanceRecord::unpack(ws_.files.buffer(BalanceFile).whole());
-            ws_.screen.printAt(CarryRow, 61, PadToWidth(a.accountNumber, 6));
-            if (from == 1) profitLossA_ += amountOf(b.carryForward);
-            if (cellA > 0) profitLossA_ += amountOf(b.cells[static_cast<size_t>(cellA)].balance);
-            if (cellB > 0) profitLossB_ += amountOf(b.cells[static_cast<size_t>(cellB)].balance);
-        }
-    }
-    ws_.screen.printAt(CarryRow, 8, Blanks(70));
+    yearTable_ = parameters_.years[static_cast<size_t>(std::clamp(ledger::FiscalYearOfPeriod(from), 1, 3))];
+    const ProfitCarryTable carry =
+        AccumulateProfitCarry(ws_, accountSources(), AccountFile, BalanceFile, from, [&](const ledger::AccountLink& link) {
+            return PairMatches(link, selection_.divisionPattern, selection_.profitCentrePattern);
+        });
+    profitLossA_ = carry.totalA();
+    profitLossB_ = carry.totalB();
 }
 
 // =======================================================================================

@@ -10,6 +10,7 @@
 //   SPWINDOW             the pop-up list behind the look-up key of a keyed field
 //   SPSCROLL, SPSWSCRO   the keyed field: type, search, step, look up, suggest the nearest
 //   SPISCROL             a short code chosen from an in-memory list of codes
+//   PickListedCode       a cell's code picked on SPISCROL until it is one of the listed codes
 //
 // Where the current key stands in each source is a 4-byte real: a whole number k when it
 // is that source's entry k, k + 0.5 when it lies between entries k and k + 1; low − 1 and
@@ -220,5 +221,12 @@ struct CodeFieldState {
 };
 
 void SPISCROL(Workstation& ws, const CodeField& field, CodeFieldState& state);
+
+// A 2-character code for a grid cell at row, column from codes (sorted and made distinct
+// here; none listed: blankCode). One code is taken at once; otherwise SPISCROL starts at
+// `start` and repeats, with a beep, until Enter closes it on a listed code. A blank pick
+// counts as blankCode. The code is shown at the cell in the normal colours.
+std::string PickListedCode(Workstation& ws, std::vector<std::string> codes, const std::string& start, int row,
+                           int column, const std::string& programCode, const std::string& blankCode);
 
 }  // namespace library

@@ -8,6 +8,7 @@
 #include "library/keyed/keyed.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
+#include "library/windows/windowdraw.h"
 
 namespace library {
 
@@ -160,5 +161,45 @@ private:
 }  // namespace
 
 void SPISCROL(Workstation& ws, const CodeField& field, CodeFieldState& state) { CodeFieldRun(ws, field, state).run(); }
+
+std::string PickListedCode(Workstation& ws, std::vector<std::string> codes, const std::string& start, int row,
+                           int column, const std::string& programCode, const std::string& blankCode) {
+    for (std::string& code : codes) code = PadToWidth(code, 2);
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    if (codes.empty()) codes.push_back(PadToWidth(blankCode, 2));
+    draw::normalColours(ws);
+    if (codes.size() == 1) {
+        ws.screen.printAt(row, column, codes[0]);
+        return codes[0];
+    }
+    std::vector<std::string> list = {""};
+    list.insert(list.end(), codes.begin(), codes.end());
+    std::string code = PadToWidth(start, 2);
+    for (;;) {
+        CodeField field;
+        field.list = &list;
+        field.count = static_cast<int>(codes.size());
+        field.fieldRow = row;
+        field.fieldColumn = column;
+        field.codeWidth = 2;
+        field.codeLength = 2;
+        field.upperCase = -1;
+        field.blankAccepted = -1;
+        CodeFieldState state;
+        state.exitKey = programCode;
+        state.code = code;
+        SPISCROL(ws, field, state);
+        std::string chosen = PadToWidth(state.code, 2);
+        if (IsBlank(chosen)) chosen = PadToWidth(blankCode, 2);
+        if (state.exitKey.empty() && std::find(codes.begin(), codes.end(), chosen) != codes.end()) {
+            draw::normalColours(ws);
+            ws.screen.printAt(row, column, chosen);
+            return chosen;
+        }
+        ws.screen.beep();
+        code = "  ";
+    }
+}
 
 }  // namespace library

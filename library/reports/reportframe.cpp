@@ -50,7 +50,7 @@ const std::vector<ReportProgramRow>& ReportProgramTable() {
          AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced, "Returning to processing menu. ", WaitSpaced},
         {"LBAL", "Trial Balance", "Account Detail", 9, true, false, 20, AllDivisionsTail, LoadingSpaced,
          "Returning to general ledger menu. ", "Returning to nominal ledger menu. ", WaitSpaced},
-        {"LSHT", "Worksheet", "", 6, false, false, 20, AllDivisionsTail, Loading,
+        {"LSHT", "Worksheet", "", 6, true, false, 20, AllDivisionsTail, Loading,
          "Returning to general ledger reports menu", "Returning to nominal ledger reports menu", Wait},
         // The vendor listing and labels run on the same frame.
         {"VLST", "Vendor Listing", "", 2, true, true, 20, AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced,
@@ -468,8 +468,8 @@ void PrintReportHeading(ReportRun& run, const ReportHeading& heading) {
     print("");
     print(heading.columns1);
     print(heading.columns2);
-    print(std::string(ReportWidth, '-'));
-    print("");
+    print(heading.rule);
+    if (heading.blankAfterRule) print("");
     run.lineCount = lines;
     run.headingDue = false;
 }

@@ -263,6 +263,7 @@ bool EscapePressed(Workstation& ws);
 // the division line with the accounting date at column 125 (where the program has one),
 // the title lines, a blank line, the two column-heading lines, 132 "-" and a blank line;
 // the line count becomes the number of lines printed.
+inline constexpr int ReportWidth = 132;
 struct HeadingLine {
     std::string text;
     bool centred = true;                // SPTITLE over 132 columns; false: printed as it stands
@@ -272,12 +273,13 @@ struct ReportHeading {
     bool divisionLine = true;
     std::vector<HeadingLine> titles;
     std::string columns1, columns2;
+    std::string rule = std::string(ReportWidth, '-');   // under the column headings
+    bool blankAfterRule = true;
 };
 void PrintReportHeading(ReportRun& run, const ReportHeading& heading);
 // The heading's first line alone, for a heading of another shape: the company name with
 // "Page ###" at column 125.
 void PrintCompanyLine(ReportRun& run);
-inline constexpr int ReportWidth = 132;
 
 // The page length of the saved print settings' group 1: the reports that break their pages
 // there do so in the screen file too, where the printer gate sets linesPerPage to 32000.

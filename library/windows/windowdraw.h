@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/core/prelude.h"
 #include "library/core/sharedstate.h"
 #include "library/core/workstation.h"
 
@@ -41,6 +42,40 @@ inline int colour(const Workstation& ws, int slot) { return ws.state.colours[sta
 // Normal text on the background colour: how every routine leaves the screen.
 inline void normalColours(Workstation& ws) {
     ws.screen.setColour(colour(ws, normalColour), colour(ws, backgroundColour));
+}
+
+inline void highlightColours(Workstation& ws) {
+    ws.screen.setColour(colour(ws, highlightForeground), colour(ws, highlightBackground));
+}
+
+// Blanks width columns of a row from column in the normal colours.
+inline void blankRow(Workstation& ws, int row, int column = 1, int width = 79) {
+    normalColours(ws);
+    ws.screen.printAt(row, column, Blanks(width));
+}
+
+// A row blanked, then text centred on it; left in the normal colours.
+inline void centreOnRow(Workstation& ws, int row, const std::string& text) {
+    blankRow(ws, row);
+    ws.screen.printAt(row, 1, CentreText(ws, text));
+    normalColours(ws);
+}
+
+// The cells of a framed grid row blanked from column 2: widths[1..] are the cells, the
+// frame's divider (box character 19) kept between them. widths[0] is not used.
+inline void blankGridCells(Workstation& ws, int row, const std::vector<int>& widths) {
+    int column = 2;
+    for (size_t i = 1; i < widths.size(); ++i) {
+        normalColours(ws);
+        ws.screen.printAt(row, column, Blanks(widths[i]));
+        column += widths[i];
+        if (i + 1 < widths.size()) {
+            ws.screen.setColour(colour(ws, frameColour), colour(ws, backgroundColour));
+            ws.screen.printAt(row, column, box(ws, 19));
+            ++column;
+        }
+    }
+    normalColours(ws);
 }
 
 // True when key is the exit key or Esc, which the library always takes as the exit key.

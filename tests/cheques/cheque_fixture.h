@@ -17,6 +17,7 @@
 #include "library/keyed/index.h"
 #include "library/program/frame.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/vendors_fixture.h"
 
 namespace cheque_testing {
@@ -25,32 +26,13 @@ using namespace cheques;
 using vendors::LedgerRecord;
 using vendors::VendorRecord;
 
-const std::string CRLF = "\r\n";
-using Lines = std::vector<std::string>;
+using testsupport::CRLF;
+using testsupport::line;
+using testsupport::Lines;
+using testsupport::printedLines;
 
 inline std::string pad(const std::string& text, int width) { return library::PadToWidth(text, width); }
 inline std::string rj(const std::string& text, int width = 6) { return library::RightJustify(text, width); }
-
-// A printed line from (column, text) pieces, each led by blanks to its column.
-inline std::string line(const std::vector<std::pair<int, std::string>>& pieces) {
-    std::string out;
-    for (const auto& [column, text] : pieces) {
-        if (static_cast<int>(out.size()) < column - 1) out.resize(static_cast<size_t>(column - 1), ' ');
-        out += text;
-    }
-    return out;
-}
-
-inline Lines printedLines(const std::string& bytes) {
-    Lines lines;
-    size_t start = 0;
-    for (size_t at = bytes.find(CRLF); at != std::string::npos; at = bytes.find(CRLF, start)) {
-        lines.push_back(bytes.substr(start, at - start));
-        start = at + 2;
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
-}
 
 // A paid document of a cheque: the invoice and its payment in the vendor's chain, and the
 // bank line of the payment in the detail file.
@@ -61,6 +43,58 @@ struct Paid {
     std::string comment = "Widgets";
     std::string purchaseOrder;
 };
+
+// The bank lines of one cheque as payment entry writes them, one a paid document, in
+// division 01, profit centre 01. The reference carries the vendor, the manual flag and the
+// printed mark.
+inline std::vector<ledger::PostingLine> chequeLines(const std::string& vendor, const std::string& cheque,
+                                                    const std::vector<Paid>& docs, const std::string& date = "950215",
+                                                    char manual = 'N', char printed = ' ', int type = 2,
+                                                    const std::string& bank = "1000") {
+    std::vector<ledger::PostingLine> lines;
+    for (const Paid& d : docs) {
+        ledger::PostingLine l;
+        l.account = bank;
+        l.division = "01";
+        l.profitCentre = "01";
+        l.amount = -d.amount;
+        l.detail.currencyCode = "C ";
+        l.detail.entryDate = date;
+        l.detail.comment = pad(d.comment, 30);
+        l.detail.reference = pad(pad(vendor, 6) + manual + printed, 12);
+        l.detail.invoiceNumber = type == 7 ? std::string(6, ' ') : rj(d.invoice);
+        l.detail.chequeNumber = rj(cheque);
+        l.detail.transactionType = static_cast<int16_t>(type);
+        l.detail.invoiceDate = d.invoiceDate;
+        l.detail.reserved20 = pad(d.purchaseOrder, 7);
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// Posts one entry through the payment posting, the vendor file and the payables ledger of
+// the folder open where the payment programs keep them.
+inline ledger::EntryOutcome postPayment(library::Workstation& ws, const std::string& folder, int period,
+                                        const std::vector<ledger::PostingLine>& lines,
+                                        const ledger::PostingVariant& variant = ledger::PaymentEntryVariant()) {
+    ws.files.open(4, folder + "/APVEND.RND", 280);
+    ws.files.open(5, folder + "/APBKET.RND", 128);
+    ledger::EntryOutcome outcome = ledger::PostEntry(ws, variant, period, lines);
+    ws.files.closeAll();
+    return outcome;
+}
+
+// The keys of a run over everything: one bank, dates from the accounting date (or the
+// given ones), all numbers and vendors, no reprint, no manual cheques, confirmed, the
+// printer gate passed.
+inline void chequeRunKeys(platform::ScriptedKeyboard& keyboard, const std::string& start = "",
+                          const std::string& end = "") {
+    // Tab clears a date field; the sixth digit ends it.
+    if (start.empty()) keyboard.enter(); else keyboard.key("\t").typeText(start);
+    if (end.empty()) keyboard.enter(); else keyboard.key("\t").typeText(end);
+    keyboard.enter().enter().enter().enter().enter().enter();
+    keyboard.typeText("y").typeText(" ");
+}
 
 struct ChequeStation : testsupport::TestStation {
     explicit ChequeStation(const std::string& country = "C") {
@@ -142,35 +176,16 @@ struct ChequeStation : testsupport::TestStation {
         return chain;
     }
 
-    // The bank lines of one cheque, posted as payment entry posts them (period by the date
-    // unless given; the payroll variant posts "PR" cheques). The reference carries the vendor, the manual flag and the printed mark.
+    // The bank lines of one cheque, posted as payment entry posts them (into period 14,
+    // February 1995, unless another is given; the payroll variant posts "PR" cheques).
     void postCheque(const std::string& vendor, const std::string& cheque, const std::vector<Paid>& docs,
                     const std::string& date = "950215", int period = 14, char manual = 'N', char printed = ' ',
                     int type = 2, const std::string& bank = "1000",
                     const ledger::PostingVariant& variant = ledger::PaymentEntryVariant()) {
-        std::vector<ledger::PostingLine> lines;
-        for (const Paid& d : docs) {
-            ledger::PostingLine l;
-            l.account = bank;
-            l.division = "01";
-            l.profitCentre = "01";
-            l.amount = -d.amount;
-            l.detail.currencyCode = "C ";
-            l.detail.entryDate = date;
-            l.detail.comment = pad(d.comment, 30);
-            l.detail.reference = pad(pad(vendor, 6) + manual + printed, 12);
-            l.detail.invoiceNumber = type == 7 ? std::string(6, ' ') : rj(d.invoice);
-            l.detail.chequeNumber = rj(cheque);
-            l.detail.transactionType = static_cast<int16_t>(type);
-            l.detail.invoiceDate = d.invoiceDate;
-            l.detail.reserved20 = pad(d.purchaseOrder, 7);
-            lines.push_back(l);
-        }
-        ws.files.open(4, path("APVEND.RND"), 280);
-        ws.files.open(5, path("APBKET.RND"), 128);
-        const ledger::EntryOutcome outcome = ledger::PostEntry(ws, variant, period, lines);
+        const ledger::EntryOutcome outcome =
+            postPayment(ws, folder.path(), period, chequeLines(vendor, cheque, docs, date, manual, printed, type, bank),
+                        variant);
         ASSERT_FALSE(outcome.problem) << outcome.problem->message;
-        ws.files.closeAll();
     }
 
     ledger::DetailRecord detail(int period, int record) const {
@@ -190,28 +205,9 @@ struct ChequeStation : testsupport::TestStation {
 
     Lines printed() const { return printedLines(bytes("LPT1.PRN")); }
 
-    // The keys of a run over everything: one bank, dates from the accounting date (or the
-    // given ones), all numbers and vendors, no reprint, no manual cheques, confirmed, the
-    // printer gate passed.
-    void runKeys(const std::string& start = "", const std::string& end = "") {
-        // Tab clears a date field; the sixth digit ends it.
-        if (start.empty()) keyboard.enter(); else keyboard.key("\t").typeText(start);
-        if (end.empty()) keyboard.enter(); else keyboard.key("\t").typeText(end);
-        keyboard.enter().enter().enter().enter().enter().enter();
-        keyboard.typeText("y").typeText(" ");
-    }
+    void runKeys(const std::string& start = "", const std::string& end = "") { chequeRunKeys(keyboard, start, end); }
 
-    library::ProgramEnd run(bool* ranOut = nullptr) {
-        try {
-            library::ProgramEnd end = library::RunProgram(ws, VCHQ0631);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
-    }
+    library::ProgramEnd run(bool* ranOut = nullptr) { return testsupport::runProgram(ws, VCHQ0631, ranOut); }
     std::string row(int r) const { return testsupport::trimmedRow(ws.screen, r); }
 };
 

@@ -121,17 +121,60 @@ TEST_F(ChequeForms, CashPayeeHasOneStubLine) {
     EXPECT_EQ(s.marks(14), "Y");
 }
 
-// A cheque paying more than its stub lines shows the difference as overdue interest.
-TEST_F(ChequeForms, OverdueInterestLine) {
-    const std::vector<Paid> onLedger = {{"1001", 100.00, "950201", "Widgets", ""}};
-    s.withVendors({vendors_testing::vendor("ABC", "Abc Supplies")}, {ChequeStation::chainPaying(onLedger, "500")});
-    s.postCheque("ABC", "500", {{"1001", 103.00, "950201", "Widgets", ""}});
-    s.runKeys();
-    s.run();
-    const Lines out = s.printed();
-    EXPECT_EQ(out[19], line({{1, "Feb 1/1995"}, {14, "Widgets"}, {45, "    100.00"}, {70, "    100.00"}}));
-    EXPECT_EQ(out[20], line({{14, "Overdue interest"}, {45, "      3.00"}, {70, "      3.00"}}));
-    EXPECT_EQ(out[33].substr(67), "      103.00");
+// A cheque paying more than its stub lines shows the difference as overdue interest; with
+// the reference column in the layout the line carries "OD INT" there, and a paid document
+// its number.
+TEST(ChequeFormLines, OverdueInterestLine) {
+    for (const int referenceColumn : {0, 36}) {
+        SCOPED_TRACE(referenceColumn);
+        ChequeStation s;
+        ChequeFormLayout l = StandardPositionSet(10, false, "C");
+        l.detailColumn[1] = static_cast<int16_t>(referenceColumn);
+        s.withLayout(l);
+        const std::vector<Paid> onLedger = {{"1001", 100.00, "950201", "Widgets", ""}};
+        s.withVendors({vendors_testing::vendor("ABC", "Abc Supplies")}, {ChequeStation::chainPaying(onLedger, "500")});
+        s.postCheque("ABC", "500", {{"1001", 103.00, "950201", "Widgets", ""}});
+        s.runKeys();
+        s.run();
+        const Lines out = s.printed();
+        const bool withReference = referenceColumn > 0;
+        std::vector<std::pair<int, std::string>> paid = {{1, "Feb 1/1995"}, {14, "Widgets"}};
+        std::vector<std::pair<int, std::string>> interest = {{14, "Overdue interest"}};
+        if (withReference) {
+            paid.push_back({36, "  1001"});
+            interest.push_back({36, "OD INT"});
+        }
+        paid.insert(paid.end(), {{45, "    100.00"}, {70, "    100.00"}});
+        interest.insert(interest.end(), {{45, "      3.00"}, {70, "      3.00"}});
+        EXPECT_EQ(out[19], line(paid));
+        EXPECT_EQ(out[20], line(interest));
+        EXPECT_EQ(out[33].substr(67), "      103.00");
+    }
+}
+
+// A cheque of 210 documents: every stub line printed, in document order, twelve a form over
+// eighteen forms, the real cheque on the first and the summary on the last.
+TEST_F(ChequeForms, MoreStubLinesThanATableOfTwoHundred) {
+    std::vector<Paid> docs;
+    for (int i = 1; i <= 210; ++i) docs.push_back({std::to_string(1000 + i), 1.00, "950201", "Item " + std::to_string(i), ""});
+    const std::vector<Lines> f = forms(runOne(docs), 42);
+    ASSERT_EQ(f.size(), 18u);
+    EXPECT_EQ(f[0][0], line({{45, "Feb 15/1995"}, {57, "   500"}, {67, "      $210.00"}}));
+    int item = 0;
+    for (size_t form = 0; form < f.size(); ++form) {
+        ASSERT_EQ(f[form].size(), 42u) << form;
+        if (form > 0) {
+            EXPECT_EQ(f[form][1], line({{20, "VV       VV    OOOOOOOOO    IIIIIIII    DDDDDDD"}})) << form;
+        }
+        for (size_t r = 19; r < 31 && item < 210; ++r) {
+            ++item;
+            EXPECT_EQ(f[form][r], line({{1, "Feb 1/1995"}, {14, "Item " + std::to_string(item)}, {45, "      1.00"}, {70, "      1.00"}}))
+                << "form " << form << " row " << r;
+        }
+    }
+    EXPECT_EQ(item, 210);
+    EXPECT_EQ(f.back()[33], line({{3, "Feb 15/1995"}, {23, "   500"}, {44, "      210.00"}, {56, "        0.00"}, {68, "      210.00"}}));
+    EXPECT_EQ(s.marks(14), std::string(210, 'Y'));
 }
 
 // Every header field at 0: no cheque is printed at a position, and a cheque still takes 42 lines.

@@ -69,6 +69,17 @@ struct ChequeRuns : ::testing::Test {
             numbers.push_back(library::TrimLeft(library::TrimRight(out[i].substr(56, 6))));
         return numbers;
     }
+    // A run over everything; the first "was not printed" message row 24 showed ("" for none).
+    std::string runNamingUnprinted() {
+        s.runKeys();
+        std::string shown;
+        s.keyboard.beforeKey = [&](size_t) {
+            if (shown.empty() && s.row(24).find("was not printed") != std::string::npos) shown = s.row(24);
+        };
+        s.keyboard.typeText(" ");
+        s.run();
+        return shown;
+    }
 };
 
 TEST_F(ChequeRuns, OneChequeOverTwoPeriods) {
@@ -206,16 +217,46 @@ TEST_F(ChequeRuns, VendorNotInIndexStaysUnmarkedAndIsNamed) {
                   {ChequeStation::chainPaying(a, "500"), ChequeStation::chainPaying(b, "501")}, {"BCD"});
     s.postCheque("ABC", "500", a);
     s.postCheque("BCD", "501", b);
-    s.runKeys();
-    std::string shown;
-    s.keyboard.beforeKey = [&](size_t) {
-        if (shown.empty() && s.row(24).find("was not printed") != std::string::npos) shown = s.row(24);
-    };
-    s.keyboard.typeText(" ");
-    s.run();
+    const std::string shown = runNamingUnprinted();
     EXPECT_EQ(chequesPrinted(), (std::vector<std::string>{"500"}));
     EXPECT_EQ(s.marks(14), "Y ");
     EXPECT_NE(shown.find("Cheque 501 of vendor BCD was not printed."), std::string::npos) << shown;
+}
+
+// A cheque that pays but whose vendor's chain holds none of its documents prints no form,
+// stays unmarked and is named; a cheque of nothing to pay (a payment and a deposit that
+// cancel out) prints nothing and is marked.
+TEST_F(ChequeRuns, NoStubLineStaysUnmarkedNothingToPayIsMarked) {
+    const std::vector<Paid> a = {{"1001", 100.00}};
+    s.withVendors({vendors_testing::vendor("ABC", "Abc Supplies"), vendors_testing::vendor("BCD", "Bcd Ltd")},
+                  {ChequeStation::chainPaying(a, "500"), {}});
+    s.postCheque("ABC", "500", a);
+    s.postCheque("BCD", "501", {{"2001", 20.00}});
+    s.postCheque("ABC", "502", {{"3001", 50.00}});
+    s.postCheque("ABC", "502", {{"", -50.00}}, "950215", 14, 'N', ' ', 7);
+    const std::string shown = runNamingUnprinted();
+    EXPECT_EQ(chequesPrinted(), (std::vector<std::string>{"500"}));
+    EXPECT_EQ(s.marks(14), "Y YY");
+    EXPECT_NE(shown.find("Cheque 501 of vendor BCD was not printed."), std::string::npos) << shown;
+}
+
+// A starting number and a cleared ending number: every cheque from the starting number up,
+// the highest number there is included.
+TEST_F(ChequeRuns, ClearedEndingNumberSelectsUpToTheLast) {
+    std::vector<LedgerRecord> chain;
+    for (const auto& [doc, number] : {std::pair{"1001", "100"}, std::pair{"1002", "500"}, std::pair{"1003", "999999"}}) {
+        const auto part = ChequeStation::chainPaying({{doc, 10.00}}, number);
+        chain.insert(chain.end(), part.begin(), part.end());
+        s.postCheque("ABC", number, {{doc, 10.00}});
+    }
+    s.withVendors({vendors_testing::vendor("ABC", "Abc Supplies")}, {chain});
+    s.keyboard.enter().enter();                                      // the dates
+    s.keyboard.key(Tab).typeText("123").enter();                     // from cheque 123
+    s.keyboard.key(Tab).enter();                                     // the ending number cleared
+    s.keyboard.enter().enter().enter().enter().typeText("y").typeText(" ").typeText("y");
+    s.run();
+    EXPECT_EQ(chequesPrinted(), (std::vector<std::string>{"500", "999999"}));
+    EXPECT_EQ(s.marks(14), " YY");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -263,6 +304,24 @@ TEST(ChequePrompts, StepsEchoAndLeave) {
     EXPECT_TRUE(told);
     for (const auto& entry : std::filesystem::directory_iterator(s.folder.path()))
         EXPECT_EQ(entry.path().extension(), ".RND") << entry.path();
+}
+
+// The exit key at each of the nine steps leaves for the menu, and the work files are gone
+// (at the bank step with two banks, in their window).
+TEST(ChequePrompts, ExitAtAnyStepLeavesWithoutWorkFiles) {
+    for (int step = 1; step <= 9; ++step) {
+        SCOPED_TRACE(step);
+        ChequeStation s;
+        if (step == 1) s.withBanks({"1000", "1100"});
+        for (int answered = 2; answered < step; ++answered) s.keyboard.enter();
+        s.keyboard.escape();
+        bool ranOut = false;
+        const library::ProgramEnd end = s.run(&ranOut);
+        ASSERT_FALSE(ranOut);
+        EXPECT_EQ(end.target, "MENU");
+        for (const auto& entry : std::filesystem::directory_iterator(s.folder.path()))
+            EXPECT_EQ(entry.path().extension(), ".RND") << entry.path();
+    }
 }
 
 }  // namespace

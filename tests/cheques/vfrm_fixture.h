@@ -15,6 +15,7 @@
 #include "library/program/frame.h"
 #include "support/filebytes.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "support/support.h"
 
 namespace vfrm_testing {
@@ -73,15 +74,7 @@ struct VfrmStation : testsupport::TestStation {
     // screen then shows where the program waited).
     ProgramEnd run(const std::vector<std::string>& script, bool* ranOut = nullptr) {
         for (const std::string& k : script) keyboard.key(k);
-        try {
-            ProgramEnd end = library::RunProgram(ws, cheques::VFRM0631);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
+        return testsupport::runProgram(ws, cheques::VFRM0631, ranOut);
     }
 
     // True when some screen shown while a key was awaited had `text` on `row`.

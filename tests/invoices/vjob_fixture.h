@@ -27,6 +27,19 @@ inline invoices::JobCostingSpec TestJobs(const std::string& handOver = "Y") {
     return spec;
 }
 
+// A standard mark-up record of JCSTDMKP.
+inline invoices::StandardMarkupRecord Markup(const std::string& division, const std::string& profitCentre,
+                                             const std::string& phase, float overhead, float markup, char type = 'P') {
+    invoices::StandardMarkupRecord m;
+    m.markupLineType = type;
+    m.divisionPattern = division;
+    m.profitCentrePattern = profitCentre;
+    m.phasePattern = phase;
+    m.standardOverheadRate = overhead;
+    m.standardMarkupRate = markup;
+    return m;
+}
+
 // A line as the grid packs it.
 inline std::string AllocLine(const std::string& job, const std::string& phase, double amount, char dc = 'D',
                              const std::string& markup = ".15", float overhead = 0, const std::string& comment = "Vendor ACME",

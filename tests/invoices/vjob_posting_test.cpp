@@ -18,22 +18,6 @@ using invoices::StandardMarkup;
 using invoices::StandardMarkupRecord;
 using invoices::UnpackAllocationLine;
 
-namespace {
-
-StandardMarkupRecord Markup(const std::string& division, const std::string& profitCentre, const std::string& phase,
-                            float overhead, float markup, char type = 'P') {
-    StandardMarkupRecord m;
-    m.markupLineType = type;
-    m.divisionPattern = division;
-    m.profitCentrePattern = profitCentre;
-    m.phasePattern = phase;
-    m.standardOverheadRate = overhead;
-    m.standardMarkupRate = markup;
-    return m;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------
 // Layouts
 
@@ -199,7 +183,9 @@ TEST(JobMarkup, StandardTableChoosesExactThenFewestWildCardsThenNearestTheStart)
     for (const Case& c : cases) {
         const auto rates = StandardMarkup(c.table, "01", "01", "P1");
         ASSERT_EQ(rates.has_value(), c.overhead.has_value()) << c.name;
-        if (rates) EXPECT_DOUBLE_EQ(rates->overheadRate, *c.overhead) << c.name;
+        if (rates) {
+            EXPECT_DOUBLE_EQ(rates->overheadRate, *c.overhead) << c.name;
+        }
     }
 }
 

@@ -197,3 +197,106 @@ TEST(VjobGrid, PagesRepeatTheLastRowAndStopAtLine360) {
     EXPECT_EQ(grid.lineCount(), 360);
     EXPECT_EQ(grid.press(ledger::GridKey::Down), ledger::GridMove::Ignored);
 }
+
+// Row 24 carries each cell's prompt centred in the second highlight colour; row 23 the
+// bracket of the job and account look-ups and, from the job charge on, the line's overhead.
+// The standard table gives J2 overhead .10 and mark-up .15: on 100.00 overhead 10.00, job
+// charge 125.00, mark-up amount 15.00.
+TEST(VjobProgram, TheCellPromptsOnRows23And24AndTheMarkupOfALine) {
+    JobStation s;
+    invoices::JobCostingSpec spec = TestJobs();
+    spec.markups = {Markup("??", "??", "??????", 0.10f, 0.15f)};
+    s.buildJobs(spec);
+    FromInvoicePosting(s, 100);
+    const uint8_t promptColour = static_cast<uint8_t>(
+        ((s.ws.state.colours[library::backgroundColour] & 7) << 4) | (s.ws.state.colours[library::secondHighlightColour] & 15));
+    const auto prompt = [&](const std::string& text) {
+        const int column = library::RoundHalfEven((79.0 - static_cast<double>(text.size())) / 2 + 1);
+        EXPECT_EQ(screenText(s.ws.screen, 24, column, static_cast<int>(text.size())), text);
+        EXPECT_EQ(s.ws.screen.attrAt(24, column), promptColour) << text;
+    };
+    const std::string bracket = "[" + std::string(30, ' ') + "]";
+    s.then([&] {
+        prompt("Enter 'P'urchase or 'C'hargeback");
+        EXPECT_EQ(s.row(23), "");
+    });
+    s.enter("P");
+    s.then([&] {
+        EXPECT_EQ(screenText(s.ws.screen, 23, 23, 32), bracket);
+        EXPECT_EQ(s.row(24), "");
+    });
+    s.enter("J2");   // its one phase taken unasked
+    s.then([&] { EXPECT_EQ(screenText(s.ws.screen, 23, 24, 32), bracket); });
+    s.enter("1400");
+    s.then([&] {
+        prompt("Press 'C' to switch to the credit column.");
+        EXPECT_EQ(s.row(23), "");
+    });
+    s.enter("100");
+    s.then([&] {
+        prompt("Enter markup rate for job.");
+        EXPECT_EQ(trimmedRow(s.ws.screen, 11).substr(59, 3), ".15");
+    });
+    s.enter();
+    s.then([&] {
+        EXPECT_EQ(s.row(23), "   Overhead       10.00");
+        EXPECT_EQ(screenText(s.ws.screen, 24, 20, 9), "Comment: ");
+        EXPECT_EQ(screenText(s.ws.screen, 24, 29, 11), "Vendor ACME");
+    });
+    s.enter();
+    s.then([&] {
+        EXPECT_EQ(s.row(23), "");
+        prompt("Enter 'P'urchase or 'C'hargeback");   // row 2's first cell
+        EXPECT_NE(screenText(s.ws.screen, 11, 69, 10).find("125.00"), std::string::npos);
+    });
+    s.key(Esc).type("y").type("y");
+    const ProgramEnd end = s.runJob();
+    EXPECT_EQ(end.target, "VINV");
+    ASSERT_EQ(s.purchases(), 1);
+    const JobPurchaseRecord r = s.purchase(1);
+    EXPECT_FLOAT_EQ(r.overheadAmount, 10);
+    EXPECT_FLOAT_EQ(r.jobCharge, 125);
+    EXPECT_FLOAT_EQ(r.markupAmount, 15);
+}
+
+// The grid as the operator sees it: page 2's first row repeats line 10, the up key on its
+// second row goes back to row 10 of page 1, and the end key with 19 lines lands on row 10
+// of page 2.
+TEST(VjobProgram, TheGridPagesOnScreen) {
+    JobStation s;
+    s.buildJobs();
+    FromInvoicePosting(s, 0);
+    const auto page = [&] { return library::TrimLeft(screenText(s.ws.screen, 7, 76, 3)); };
+    const auto amountOnRow = [&](int screenRow) { return library::TrimLeft(library::TrimRight(screenText(s.ws.screen, screenRow, 32, 13))); };
+    for (int n = 1; n <= 10; ++n) OnePhaseLine(s, "J2", std::to_string(n));
+    s.then([&] {
+        EXPECT_EQ(page(), "2");
+        EXPECT_EQ(amountOnRow(11), "10.00");
+        EXPECT_EQ(s.ws.screen.cursorRow(), 12);
+    });
+    s.key(Up);
+    s.then([&] {
+        EXPECT_EQ(page(), "1");
+        EXPECT_EQ(s.ws.screen.cursorRow(), 20);
+        EXPECT_EQ(amountOnRow(20), "10.00");
+    });
+    s.key(Down);
+    s.then([&] {
+        EXPECT_EQ(page(), "2");
+        EXPECT_EQ(s.ws.screen.cursorRow(), 12);
+    });
+    for (int n = 11; n <= 19; ++n) OnePhaseLine(s, "J2", std::to_string(n));
+    // Out of the grid and back to it on page 1, then the end key.
+    s.key(Esc).type("n").type("y");
+    s.then([&] { EXPECT_EQ(page(), "1"); });
+    s.key(End);
+    s.then([&] {
+        EXPECT_EQ(page(), "2");
+        EXPECT_EQ(s.ws.screen.cursorRow(), 20);
+        EXPECT_EQ(amountOnRow(20), "19.00");
+    });
+    s.key(Esc).type("n").type("n");
+    const ProgramEnd end = s.runJob();
+    EXPECT_EQ(end.target, "VINV");
+    EXPECT_EQ(s.purchases(), 0);
+}

@@ -15,6 +15,7 @@
 #include "ledger/ledger_fixture.h"
 #include "ledger/specialaccounts.h"
 #include "library/core/prelude.h"
+#include "library/editors/editors.h"
 #include "library/files/sysparam.h"
 #include "library/printing/printmask.h"
 #include "library/program/frame.h"
@@ -71,6 +72,28 @@ inline std::vector<library::DivisionRecord> FourPairs() {
 
 inline std::string money(double v, const char* mask = "#,###,###.##") { return library::FormatWithMask(std::abs(v), mask); }
 inline std::string mark(double v) { return v > 0 ? " dr" : v < 0 ? " cr" : ""; }
+
+// A title centred over the 132 columns in condensed print, the line starting with `lead`.
+inline std::string titled(const std::string& title, const std::string& lead) {
+    const int column = library::RoundHalfEven((132 - 2.0 * static_cast<double>(title.size())) / 2 + 1);
+    std::string text = std::string(static_cast<size_t>(column - 1), ' ') + "\x1f" + title + "\x1e";
+    text.replace(0, lead.size(), lead);
+    return text;
+}
+
+// The whole page as the printer gets it: filled with empty lines to 66.
+inline std::string page(Lines lines) {
+    lines.resize(66, "");
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+inline std::string longDate(const std::string& date) {
+    std::string text;
+    library::SPREPDAT(date, text);
+    return text;
+}
 
 struct LbalStation : testsupport::TestStation {
     LbalStation() {
@@ -184,11 +207,13 @@ struct LbalStation : testsupport::TestStation {
         }
     }
 
-    library::ProgramEnd run() { return library::RunProgram(ws, ledger_reports::LBAL0631); }
+    // The program run: the trial balance unless a test runs another ledger report.
+    void (*program)(library::Workstation&) = ledger_reports::LBAL0631;
+    library::ProgramEnd run() { return library::RunProgram(ws, program); }
     // Runs until the keys run out (the script is meant to end inside the program).
     void runOut() {
         try {
-            library::RunProgram(ws, ledger_reports::LBAL0631);
+            library::RunProgram(ws, program);
             ADD_FAILURE() << "the program ended before its keys ran out";
         } catch (const platform::KeyScriptExhausted&) {
         }
@@ -206,5 +231,15 @@ struct LbalStation : testsupport::TestStation {
     size_t lastMessageAt = static_cast<size_t>(-1);
     std::function<void(size_t consumed)> watch;
 };
+
+// Keeps the step rows (5..78 of rows 1..25) each time "Are the above correct" stands on row 23.
+inline void RecordConfirmations(LbalStation& s, std::vector<std::vector<std::string>>& into) {
+    s.watch = [&s, &into](size_t) {
+        if (s.row(23).find("Are the above correct") == std::string::npos) return;
+        std::vector<std::string> rows(26);
+        for (int r = 1; r <= 25; ++r) rows[static_cast<size_t>(r)] = s.stepRow(r);
+        into.push_back(rows);
+    };
+}
 
 }  // namespace lbal_testing

@@ -77,22 +77,8 @@ struct LbalTest : ::testing::Test {
     void allDefaultsFromStep3() { s.keyboard.enter().enter().enter().enter().enter(); }
 
     std::vector<std::vector<std::string>> confirmations;   // screens at each confirmation
-    void recordConfirmations() {
-        s.watch = [this](size_t) {
-            if (s.row(23).find("Are the above correct") == std::string::npos) return;
-            std::vector<std::string> rows(26);
-            for (int r = 1; r <= 25; ++r) rows[static_cast<size_t>(r)] = s.stepRow(r);
-            confirmations.push_back(rows);
-        };
-    }
+    void recordConfirmations() { RecordConfirmations(s, confirmations); }
 };
-
-std::string titled(const std::string& title, const std::string& lead) {
-    const int column = library::RoundHalfEven((132 - 2.0 * static_cast<double>(title.size())) / 2 + 1);
-    std::string text = std::string(static_cast<size_t>(column - 1), ' ') + "\x1f" + title + "\x1e";
-    text.replace(0, lead.size(), lead);
-    return text;
-}
 
 Lines heading(int page, bool summary, const std::string& title, const std::string& dates) {
     Lines lines = {line({{1, "ACME LTD"}, {125, library::FormatWithMask(page, "Page ###")}}),
@@ -124,14 +110,6 @@ Lines summaryEnd(double total) {
 }
 Lines detailEnd(double total) {
     return {line({{117, "------------"}}), line({{117, money(total) + mark(total)}}), line({{117, "============"}})};
-}
-
-// The whole page as the printer gets it: filled with empty lines to 66.
-std::string page(Lines lines) {
-    lines.resize(66, "");
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
 }
 
 // =======================================================================================
@@ -349,12 +327,6 @@ TEST_F(LbalTest, AWorkingDateOutsideTheFiscalYearsEndsTheTrialBalance) {
 
 // =======================================================================================
 // The printed pages
-
-std::string longDate(const std::string& date) {
-    std::string text;
-    library::SPREPDAT(date, text);
-    return text;
-}
 
 // The closing balance at the end of an entry line.
 std::string withClosing(const std::string& entry, double closing) { return PadToWidth(entry, 116) + money(closing) + mark(closing); }

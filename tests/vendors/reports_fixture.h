@@ -13,6 +13,7 @@
 #include "library/core/prelude.h"
 #include "library/files/sysparam.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/purchasehistory.h"
 #include "vendors_fixture.h"
 
@@ -21,20 +22,12 @@ namespace reports_testing {
 using namespace vendors_testing;
 
 using namespace testsupport::keys;
-const std::string CRLF = "\r\n";
+using testsupport::CRLF;
+using testsupport::line;
+using testsupport::printedLines;
 
 inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 inline std::string pad(const std::string& text, int width) { return library::PadToWidth(text, width); }
-
-// A printed line from (column, text) pieces, each led by blanks to its column.
-inline std::string line(const std::vector<std::pair<int, std::string>>& pieces) {
-    std::string out;
-    for (const auto& [column, text] : pieces) {
-        if (static_cast<int>(out.size()) < column - 1) out.resize(static_cast<size_t>(column - 1), ' ');
-        out += text;
-    }
-    return out;
-}
 
 struct ReportStation : VendorStation {
     explicit ReportStation(library::SharedState state = defaultTestState()) : VendorStation(std::move(state)) {
@@ -94,15 +87,7 @@ struct ReportStation : VendorStation {
 
     // Runs a program; `ranOut` as in VendorStation::run.
     library::ProgramEnd run(library::ProgramFunction program, bool* ranOut = nullptr) {
-        try {
-            library::ProgramEnd end = library::RunProgram(ws, program);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
+        return testsupport::runProgram(ws, program, ranOut);
     }
 
     std::string row(int r) const { return testsupport::trimmedRow(ws.screen, r); }
@@ -165,25 +150,13 @@ inline std::vector<VendorRecord> reportVendors(const std::string& country) {
     return {abc, beta, dead, delta, full, gamma, hotel};
 }
 
-// The lines of a printed file: split at CR LF (the last, unended piece too when not empty).
-inline std::vector<std::string> printedLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t at = bytes.find(CRLF); at != std::string::npos; at = bytes.find(CRLF, start)) {
-        lines.push_back(bytes.substr(start, at - start));
-        start = at + 2;
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
-}
-
 inline std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += l + CRLF;
     return out;
 }
 
-using Lines = std::vector<std::string>;
+using testsupport::Lines;
 
 inline Lines operator+(Lines a, const Lines& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -13,6 +13,7 @@
 #include "library/core/prelude.h"
 #include "library/program/programend.h"
 #include "support/filebytes.h"
+#include "support/printout.h"
 #include "support/support.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vedt.h"
@@ -114,17 +115,7 @@ struct VendorStation : testsupport::TestStation {
 
     // Runs VEDT. `ranOut` is set when the script ended before the program did: the files
     // then show the state at the key the program was waiting for.
-    library::ProgramEnd run(bool* ranOut = nullptr) {
-        try {
-            library::ProgramEnd end = library::RunProgram(ws, vendors::VEDT0631);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
-    }
+    library::ProgramEnd run(bool* ranOut = nullptr) { return testsupport::runProgram(ws, vendors::VEDT0631, ranOut); }
 };
 
 // The keys of adding a vendor with a name from the code prompt: code, add it, the name,
