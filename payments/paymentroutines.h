@@ -36,6 +36,14 @@ std::optional<std::string> EnterDivision(library::Workstation& ws, const ledger:
 std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const ledger::AccountRecord& account,
                                              const std::string& division, int row, int column);
 
+// The currency question of a foreign vendor's cheque, on row 24: whether the bank (its
+// description given) holds the vendor's funds. "Y" gives the rate 1.0; "N" asks the cheque
+// amount converted into home funds (offered with `convertedAmount`, kept there rounded to
+// the cent) and gives the rate converted / amount, unrounded; with no amount to divide by
+// the rate stays `rate`.
+double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
+                       double& convertedAmount, double rate);
+
 // The date `days` after year/month/day ("yymmdd"), the day already raised by `days`;
 // `whenNone` (the payment date) when days is not above 0.
 std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const std::string& whenNone);
