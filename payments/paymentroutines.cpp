@@ -162,6 +162,28 @@ void NextChequeNumber(library::Workstation& ws, int vendorFile, int bank, std::s
     ws.files.get(vendorFile, vendorRecord);
 }
 
+bool EnterPostingSide(library::Workstation& ws, int indexFile, int accountFile, const std::string& account,
+                      std::string& division, std::string& profitCentre) {
+    const auto tell = [&](const std::string& message) {
+        library::SPSPACE(ws, message, 24, colour(ws, library::messageColour));
+        ws.screen.setColour(colour(ws, library::normalColour), colour(ws, library::backgroundColour));
+    };
+    const ledger::AccountLookup found = ledger::FindAccount(ws, indexFile, accountFile, account);
+    if (!found.found()) {
+        tell("Account " + library::TrimRight(account) + " is not in the chart of accounts; nothing can be posted.");
+        return false;
+    }
+    const auto d = EnterDivision(ws, found.record, 24, 39);
+    const auto p = d ? EnterProfitCentre(ws, found.record, *d, 24, 57) : std::nullopt;
+    if (!d || !p) {
+        tell("Account " + library::TrimRight(account) + " has no division open for posting; nothing can be posted.");
+        return false;
+    }
+    division = *d;
+    profitCentre = *p;
+    return true;
+}
+
 double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
                        double& convertedAmount, double rate) {
     const bool canadian = ws.state.countryCode == "C";

@@ -44,6 +44,12 @@ std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const led
 double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
                        double& convertedAmount, double rate);
 
+// The division and profit centre of a posting side (the payables or the bank account) at
+// row 24, columns 39 and 57; false, with the reason told on row 24, when the account is not
+// in the chart or has no cell open for posting.
+bool EnterPostingSide(library::Workstation& ws, int indexFile, int accountFile, const std::string& account,
+                      std::string& division, std::string& profitCentre);
+
 // The date `days` after year/month/day ("yymmdd"), the day already raised by `days`;
 // `whenNone` (the payment date) when days is not above 0.
 std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const std::string& whenNone);

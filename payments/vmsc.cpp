@@ -69,7 +69,19 @@ private:
     void TotalDistribution();
     void showRow(int row);
     void PostMiscDisbursement();
-    bool chooseSide(const std::string& account, std::string& division, std::string& profitCentre, int row);
+    bool chooseSide(const std::string& account, std::string& division, std::string& profitCentre) {
+        return EnterPostingSide(ws_, vpay::AccountIndex, vpay::AccountFile, account, division, profitCentre);
+    }
+    // A field on row 24 at `column`, drawn `width` wide, offered `text`.
+    library::FieldEdit rowField(int column, int width, const std::string& text = "") const {
+        library::FieldEdit field;
+        field.row = 24;
+        field.column = column;
+        field.width = width;
+        field.clearWidth = width;
+        field.text = text;
+        return field;
+    }
 
     bool cashVendor() const { return PadToWidth(h_.vendorCode, 6) == vendors::CashVendorCode; }
     bool reversal() const { return h_.transactionType == "C"; }
@@ -198,13 +210,9 @@ bool MiscProgram::EnterMiscInvoice() {
     for (;;) {
         blankRow(24);
         ws_.screen.printAt(24, 23, "Please enter invoice number:");
-        library::FieldEdit field;
-        field.row = 24;
-        field.column = 52;
-        field.width = 6;
+        library::FieldEdit field = rowField(52, 6);
         field.upperCase = 1;
         field.exitMode = 1;
-        field.clearWidth = 6;
         library::SPINPUT(ws_, field);
         blankRow(24);
         if (isKey(field.exitKey, library::keyExit)) return false;
@@ -228,12 +236,7 @@ bool MiscProgram::EnterMiscInvoice() {
 void MiscProgram::EnterMiscComment() {
     blankRow(24);
     ws_.screen.printAt(24, 17, "Enter comment:");
-    library::FieldEdit field;
-    field.row = 24;
-    field.column = 32;
-    field.width = 30;
-    field.clearWidth = 30;
-    field.text = PadToWidth(h_.vendorCode, 6) + " inv #" + invoiceNumber_;
+    library::FieldEdit field = rowField(32, 30, PadToWidth(h_.vendorCode, 6) + " inv #" + invoiceNumber_);
     library::SPINPUT(ws_, field);
     comment_ = PadToWidth(field.text, 30);
     blankRow(24);
@@ -323,7 +326,11 @@ void MiscProgram::EnterDistribution() {
         line.column = column_ == 'C' ? 'C' : 'D';
         return line.pack();
     };
-    hooks.totals = [this] { TotalDistribution(); };
+    // The editor shows a row before it packs it: the rows are shown again once packed.
+    hooks.totals = [this] {
+        TotalDistribution();
+        for (int row = 1; row <= GridRowsPerPage; ++row) showRow(row);
+    };
     hooks.redrawFrom = [this](int from) {
         for (int row = from; row <= GridRowsPerPage; ++row) showRow(row);
     };
@@ -508,26 +515,12 @@ void MiscProgram::TotalDistribution() {
 // =======================================================================================
 // Posting
 
-// The division and profit centre of an account at row 24, columns 39 and 57.
-bool MiscProgram::chooseSide(const std::string& account, std::string& division, std::string& profitCentre, int row) {
-    const ledger::AccountLookup found = findAccount(account);
-    const auto d = found.found() ? EnterDivision(ws_, found.record, row, 39) : std::nullopt;
-    const auto p = d ? EnterProfitCentre(ws_, found.record, *d, row, 57) : std::nullopt;
-    if (!d || !p) {
-        tell("Account " + TrimRight(account) + " has no division open for posting; nothing can be posted.");
-        return false;
-    }
-    division = *d;
-    profitCentre = *p;
-    return true;
-}
-
 void MiscProgram::PostMiscDisbursement() {
     MiscDisbursement m;
     PaymentPosting& p = m.posting;
     blankRow(24);
     ws_.screen.printAt(24, 15, "Post to A/P in division   , profit center   .");
-    if (!chooseSide(h_.payablesAccount, p.apDivision, p.apProfitCentre, 24)) return;
+    if (!chooseSide(h_.payablesAccount, p.apDivision, p.apProfitCentre)) return;
     blankRow(24);
 
     // Any bank set up may be chosen; its own number (the special account holding it) picks
@@ -562,16 +555,12 @@ void MiscProgram::PostMiscDisbursement() {
     }
     blankRow(24);
     ws_.screen.printAt(24, 14, "Post to Bank in division   , profit center   .");
-    if (!chooseSide(p.bankAccount, p.bankDivision, p.bankProfitCentre, 24)) return;
+    if (!chooseSide(p.bankAccount, p.bankDivision, p.bankProfitCentre)) return;
     blankRow(24);
 
     ws_.screen.printAt(24, 20, "Do you wish to post this entry (y/n)?");
-    library::FieldEdit field;
-    field.row = 24;
-    field.column = 58;
-    field.width = 1;
+    library::FieldEdit field = rowField(58, 1);
     field.yesNo = 1;
-    field.clearWidth = 1;
     library::SPINPUT(ws_, field);
     blankRow(24);
     if (library::UpperCase(TrimRight(field.text)) != "Y") return;

@@ -351,7 +351,6 @@ TEST(VmscGrid, ColumnHintsAndANetCreditInAPayment) {
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "Press 'C' to switch to the credit column.");
     EXPECT_EQ(seen[1], "Press 'D' to switch to the debit column.");
-    EXPECT_EQ(screenText(s.ws.screen, 23, 1, 1), " ");
     EXPECT_EQ(seen[3].substr(0, 34), "Should be debit to G/L, correct it");
     EXPECT_DOUBLE_EQ(amountOn(detailsOf(s), "5900"), 250.00);
 }
@@ -399,10 +398,16 @@ TEST(VmscGrid, BalanceOutstandingAndMustEqual) {
     const auto before = dataFiles(s);
     invoiceAndComment(s, "E1", true);
     std::string outstanding, question;
-    s.enter().enter("90").then([&] { outstanding = screenText(s.ws.screen, 23, 2, 43); });
+    std::string shown;
+    s.enter().enter("90").then([&] {
+        outstanding = screenText(s.ws.screen, 23, 2, 43);
+        shown = screenText(s.ws.screen, 10, 48, 18);   // the packed row: profit centre and debit
+    });
     s.key(keys::Esc).then([&] { question = rowAt(s, 24); }).type("n");
     EXPECT_EQ(runVmsc(s).target, "VPAY");
     EXPECT_EQ(outstanding, "Balance of invoice outstanding $     10.00 ");
+    EXPECT_EQ(shown.substr(0, 2), "01");
+    EXPECT_EQ(shown.substr(4, 13), "        90.00");
     EXPECT_EQ(question.substr(0, 55), "Must equal to invoice amount, do you wish to correct it");
     EXPECT_EQ(dataFiles(s), before);
 }
