@@ -412,6 +412,28 @@ TEST(VmscGrid, BalanceOutstandingAndMustEqual) {
     EXPECT_EQ(dataFiles(s), before);
 }
 
+TEST(VmscGrid, InsertAndDeleteLinesInTheAccountCell) {
+    PaymentStation s;
+    company(s);
+    toMiscDisbursement(s, "ACME", "1", "70");
+    invoiceAndComment(s, "L1", true);
+    const std::string insertLine = platform::extendedKey(platform::scan::F3);
+    const std::string deleteLine = platform::extendedKey(platform::scan::F4);
+    std::vector<std::string> accounts;
+    const auto look = [&] { accounts.push_back(screenText(s.ws.screen, 10, 3, 4) + "/" + screenText(s.ws.screen, 11, 3, 4)); };
+    s.key(insertLine).then(look);             // an empty line above the default one
+    s.enter("5800").enter("30");              // filled: 5800 30.00, then 5900 below it
+    s.key(keys::Up).key(deleteLine).then(look);   // back on row 1, removed again
+    s.enter().enter("70").key(keys::Esc).type("y");
+    EXPECT_EQ(runVmsc(s).target, "VPAY");
+    // The empty line's account field is being edited ("****"), the default line below it.
+    EXPECT_EQ(accounts, (std::vector<std::string>{"****/5900", "5900/    "}));
+    const auto details = detailsOf(s);
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_DOUBLE_EQ(amountOn(details, "5900"), 70.00);
+    EXPECT_DOUBLE_EQ(amountOn(details, "5800"), 0);
+}
+
 // =======================================================================================
 // The invoice number
 
