@@ -509,15 +509,8 @@ void InvoiceProgram::takePeriod() {
     t_.purchase = vendors::PurchasePosting{};
     t_.monthEnd.clear();
     if (p < 1 || p > 36) return;
-    const int slot = (p - 1) / 12 + 1;
-    const library::SystemParameters& sp = session_.parameters;
-    const auto code = [&](int year) {
-        return year <= 3 && sp.yearSet[static_cast<size_t>(year)] ? sp.yearCodes[static_cast<size_t>(year)] : std::string();
-    };
-    t_.purchase.fiscalSlot = slot;
-    t_.purchase.periodInYear = p - 12 * (slot - 1);
-    t_.purchase.yearCode = code(slot);
-    t_.purchase.followingYearCode = slot < 3 ? code(slot + 1) : std::string();
+    t_.purchase = vendors::PurchasePostingForPeriod(p, library::SetYearCodes(session_.parameters));
+    const int slot = t_.purchase.fiscalSlot;
     t_.monthEnd = ws_.state.periodEndDates[static_cast<size_t>(slot)][static_cast<size_t>(t_.purchase.periodInYear)];
 }
 

@@ -106,7 +106,8 @@ int WriteLedgerRecord(library::Workstation& ws, const PaymentLedgerContext& ctx,
                              : PadToWidth(ctx.vendorCurrency, 3);
     e.entryDate = ctx.paymentDate;
     int16_t type = 0;
-    if (ctx.transactionType == "C") type = 5;
+    if (kind == 1) type = 1;   // the invoice of a miscellaneous disbursement, reversal or not
+    else if (ctx.transactionType == "C") type = 5;
     else if (kind == 7) type = 7;
     else type = static_cast<int16_t>(debitDocument ? 4 : requestedType);
     e.entryType = type;

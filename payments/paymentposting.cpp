@@ -25,7 +25,7 @@ enum class Funds { Vendor, Discount, Converted };
 Funds fundsOf(const std::string& account, const PaymentPosting& p) {
     if (sameAccount(account, p.discountAccount)) return Funds::Discount;
     if (sameAccount(account, p.payablesAccount) || sameAccount(account, p.exchangeAccount) ||
-        sameAccount(account, p.depositsAccount))
+        sameAccount(account, p.depositsAccount) || (p.miscDisbursement && sameAccount(account, p.bankAccount)))
         return Funds::Vendor;
     return Funds::Converted;
 }
@@ -116,19 +116,25 @@ std::vector<GlWorkLine> BuildGlWorkLines(const PaymentPosting& p) {
 
     // The currency holding line takes what the conversion leaves, so the entry sums to 0.
     if (!IsBlank(p.exchangeAccount) && (p.vendorRate != 1.0 || p.discountRate != 1.0)) {
-        double sum = 0;
-        for (const GlWorkLine& g : out) sum += ConvertedAmount(g, p);
-        const double residual = RoundReal(-sum, 2);
-        GlWorkLine g;
-        g.account = PadToWidth(p.exchangeAccount, 6);
-        g.description = PadToWidth(code + " exchange", 30);
-        g.division = PadToWidth(p.bankDivision, 2);
-        g.profitCentre = PadToWidth(p.bankProfitCentre, 2);
-        g.sign = dc;
-        g.amount = dc == 'D' ? residual : -residual;
+        GlWorkLine g = *CurrencyResidualLine(out, p, code + " exchange", dc);
         out.insert(out.begin() + static_cast<std::ptrdiff_t>(exchangeAt), g);
     }
     return out;
+}
+
+std::optional<GlWorkLine> CurrencyResidualLine(const std::vector<GlWorkLine>& lines, const PaymentPosting& p,
+                                               const std::string& description, char sign) {
+    double sum = 0;
+    for (const GlWorkLine& g : lines) sum += ConvertedAmount(g, p);
+    const double residual = RoundReal(-sum, 2);
+    GlWorkLine g;
+    g.account = PadToWidth(p.exchangeAccount, 6);
+    g.description = PadToWidth(description, 30);
+    g.division = PadToWidth(p.bankDivision, 2);
+    g.profitCentre = PadToWidth(p.bankProfitCentre, 2);
+    g.sign = sign;
+    g.amount = sign == 'D' ? residual : -residual;
+    return g;
 }
 
 std::vector<ledger::PostingLine> PostingLinesOf(const std::vector<GlWorkLine>& lines, const PaymentPosting& p) {
@@ -137,7 +143,7 @@ std::vector<ledger::PostingLine> PostingLinesOf(const std::vector<GlWorkLine>& l
         PadToWidth(p.vendorCode, 6) + (p.computerCheque == "Y" ? "N" : "Y") + std::string(5, ' ');
     for (const GlWorkLine& g : lines) {
         const double amount = ConvertedAmount(g, p);
-        if (RoundReal(amount, 2) == 0) continue;
+        if (RoundReal(amount, 2) == 0 && !p.miscDisbursement) continue;
         const Funds funds = fundsOf(g.account, p);
         const double discount = RoundReal(RoundReal(g.discount, 2) * rateFor(funds, p, true), 2);
         double other = RoundReal(g.other, 2);
@@ -161,6 +167,12 @@ std::vector<ledger::PostingLine> PostingLinesOf(const std::vector<GlWorkLine>& l
         d.invoiceDate = PadToWidth(g.invoiceDate, 6);
         d.invoiceBalance = g.invoiceBalance;
         d.otherAmount = other;
+        if (p.miscDisbursement) {
+            d.discountAmount = 0;
+            d.invoiceBalance = -amount;
+            if (g.namesInvoice()) d.invoiceNumber = RightJustify(library::TrimLeft(library::TrimRight(g.invoiceNumber())), 6);
+            line.markSubstitute = !sameAccount(g.account, p.salesTaxAccount);
+        }
         out.push_back(line);
     }
     return out;

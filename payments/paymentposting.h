@@ -77,6 +77,11 @@ struct PaymentPosting {
     std::string payablesAccount, discountAccount, interestAccount, depositsAccount, exchangeAccount;
     double vendorRate = 1.0;
     double discountRate = 1.0;
+    // The miscellaneous disbursement posts with its own differences: the bank account stays
+    // in vendor funds, zero lines are posted too, no discount, the invoice balance is minus
+    // the converted amount, and the sales tax line never carries the substitute mark.
+    bool miscDisbursement = false;
+    std::string salesTaxAccount;
 
     // The apply screen's committed lines and what they add up to.
     void take(const CommittedLines& committed);
@@ -85,6 +90,10 @@ struct PaymentPosting {
 // The general ledger lines of the posting, in their order (account, description, pair,
 // amount and flag, tail), the currency holding line the residual of the others.
 std::vector<GlWorkLine> BuildGlWorkLines(const PaymentPosting& p);
+// The currency holding line that makes `lines` sum to 0 once converted, on the bank side,
+// with `description` and flag `sign`; nothing when they already do.
+std::optional<GlWorkLine> CurrencyResidualLine(const std::vector<GlWorkLine>& lines, const PaymentPosting& p,
+                                               const std::string& description, char sign);
 // The amount as posted, converted: the payables, deposits and currency holding accounts
 // stay in vendor funds, the discount account goes at the discount rate, the rest at the
 // vendor's rate.

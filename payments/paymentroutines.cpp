@@ -162,6 +162,53 @@ void NextChequeNumber(library::Workstation& ws, int vendorFile, int bank, std::s
     ws.files.get(vendorFile, vendorRecord);
 }
 
+bool EnterPostingSide(library::Workstation& ws, int indexFile, int accountFile, const std::string& account,
+                      std::string& division, std::string& profitCentre) {
+    const auto tell = [&](const std::string& message) {
+        library::SPSPACE(ws, message, 24, colour(ws, library::messageColour));
+        ws.screen.setColour(colour(ws, library::normalColour), colour(ws, library::backgroundColour));
+    };
+    const ledger::AccountLookup found = ledger::FindAccount(ws, indexFile, accountFile, account);
+    if (!found.found()) {
+        tell("Account " + library::TrimRight(account) + " is not in the chart of accounts; nothing can be posted.");
+        return false;
+    }
+    const auto d = EnterDivision(ws, found.record, 24, 39);
+    const auto p = d ? EnterProfitCentre(ws, found.record, *d, 24, 57) : std::nullopt;
+    if (!d || !p) {
+        tell("Account " + library::TrimRight(account) + " has no division open for posting; nothing can be posted.");
+        return false;
+    }
+    division = *d;
+    profitCentre = *p;
+    return true;
+}
+
+double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
+                       double& convertedAmount, double rate) {
+    const bool canadian = ws.state.countryCode == "C";
+    const std::string name = library::TrimLeft(library::TrimRight(bankDescription));
+    std::string answer;
+    int column = 0;
+    ws.screen.printAt(24, 1, std::string(79, ' '));
+    library::SPYESNO(ws, "Is '" + name + (canadian ? "' a US bank" : "' a Canadian bank"), 24, column, 1, answer, 0);
+    ws.screen.printAt(24, 1, std::string(79, ' '));
+    if (answer != "N") return 1.0;
+    if (canadian) ws.screen.printAt(24, 8, "Enter cheque amount converted in Canadian funds:");
+    else ws.screen.printAt(24, 11, "Enter check amount converted in US funds:");
+    library::FieldEdit field;
+    field.row = 24;
+    field.column = canadian ? 58 : 56;
+    field.width = 10;
+    field.numeric = 1;
+    field.clearWidth = 10;
+    field.text = library::RoundReal(convertedAmount, 2) == 0 ? std::string() : library::PlainNumberText(convertedAmount);
+    library::SPINPUT(ws, field);
+    ws.screen.printAt(24, 1, std::string(79, ' '));
+    convertedAmount = library::RoundReal(library::FieldValue(field.text), 2);
+    return library::RoundReal(amount, 2) != 0 ? convertedAmount / amount : rate;
+}
+
 // ---------------------------------------------------------------------------------------
 // Grid tables
 
@@ -278,7 +325,7 @@ void GridRowEditor(library::Workstation& ws, GridState& grid, const std::vector<
     if (!lineExists) grid.count = grid.row;
     grid.lines[static_cast<size_t>(grid.row)] = hooks.pack(values);
     hooks.totals();
-    if (grid.row < GridRowsPerPage) ++grid.row;
+    ++grid.row;   // past the last row: the grid is left
 }
 
 }  // namespace payments

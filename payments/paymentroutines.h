@@ -36,6 +36,20 @@ std::optional<std::string> EnterDivision(library::Workstation& ws, const ledger:
 std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const ledger::AccountRecord& account,
                                              const std::string& division, int row, int column);
 
+// The currency question of a foreign vendor's cheque, on row 24: whether the bank (its
+// description given) holds the vendor's funds. "Y" gives the rate 1.0; "N" asks the cheque
+// amount converted into home funds (offered with `convertedAmount`, kept there rounded to
+// the cent) and gives the rate converted / amount, unrounded; with no amount to divide by
+// the rate stays `rate`.
+double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
+                       double& convertedAmount, double rate);
+
+// The division and profit centre of a posting side (the payables or the bank account) at
+// row 24, columns 39 and 57; false, with the reason told on row 24, when the account is not
+// in the chart or has no cell open for posting.
+bool EnterPostingSide(library::Workstation& ws, int indexFile, int accountFile, const std::string& account,
+                      std::string& division, std::string& profitCentre);
+
 // The date `days` after year/month/day ("yymmdd"), the day already raised by `days`;
 // `whenNone` (the payment date) when days is not above 0.
 std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const std::string& whenNone);

@@ -65,6 +65,17 @@ int16_t PurchaseRecordField(const VendorRecord& vendor, int fiscalSlot) {
     return PurchaseRecordField(const_cast<VendorRecord&>(vendor), fiscalSlot);
 }
 
+PurchasePosting PurchasePostingForPeriod(int period, const std::array<std::string, 4>& yearCodes) {
+    PurchasePosting posting;
+    if (period < 1 || period > 36) return posting;
+    const int slot = (period - 1) / 12 + 1;
+    posting.fiscalSlot = slot;
+    posting.periodInYear = period - 12 * (slot - 1);
+    posting.yearCode = yearCodes[static_cast<size_t>(slot)];
+    posting.followingYearCode = slot < 3 ? yearCodes[static_cast<size_t>(slot + 1)] : std::string();
+    return posting;
+}
+
 int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot) {
     const int field = PurchaseRecordField(vendor, fiscalSlot);
     const int count = ws.files.readCount(historyFile);

@@ -63,6 +63,11 @@ struct PurchasePosting {
     double amount = 0;                 // home currency, rounded to 2 decimals
 };
 
+// Where a document of fiscal period `period` (1..36) goes: its year slot, the period within
+// the year, and the year files from `yearCodes` ([1..3], "" for a year not set up); the
+// amount is left 0. Nothing for a period outside 1..36.
+PurchasePosting PurchasePostingForPeriod(int period, const std::array<std::string, 4>& yearCodes);
+
 // The vendor's record number in a year file as it stands: its field when that names a
 // record of the file holding the vendor's code, else 0 (a new record is then allocated and
 // the stale record left alone).

@@ -111,7 +111,7 @@ ParameterLoad parameterLoadFor(std::string_view programCode) {
         {{"VLDG"},
          {.header = true, .fiscalYears = true, .postingControl = P::ExchangeRate, .reloadDivisionCount = true}},
         {{"VOLD"}, {.postingControl = P::ExchangeRate}},
-        {{"VMSC"}, {.fiscalYears = true}},
+        {{"VMSC"}, {.fiscalYears = true, .yearCodes = true}},
         {{"VREG"},
          {.header = true, .fiscalYears = true, .divisions = true, .reloadDivisionCount = true,
           .reloadDivisionRecords = true}},
@@ -294,6 +294,17 @@ void WriteSystemParameters(Workstation& ws, const SystemParameterSet& set, int f
     }
     ws.files.unlock(fileNumber);
     ws.files.close(fileNumber);
+}
+
+}  // namespace library
+
+namespace library {
+
+std::array<std::string, 4> SetYearCodes(const SystemParameters& parameters) {
+    std::array<std::string, 4> codes;
+    for (size_t y = 1; y <= 3; ++y)
+        if (parameters.yearSet[y]) codes[y] = parameters.yearCodes[y];
+    return codes;
 }
 
 }  // namespace library

@@ -139,6 +139,8 @@ struct SystemParameters {
 // Reads SYSPARAM as the load says, copies into the shared state what the load reloads, and
 // closes the file.
 SystemParameters LoadSystemParameters(Workstation& ws, const ParameterLoad& load);
+// The year codes of the fiscal years that are set up ([1..3]; "" for one that is not).
+std::array<std::string, 4> SetYearCodes(const SystemParameters& parameters);
 inline SystemParameters LoadSystemParameters(Workstation& ws, std::string_view programCode) {
     return LoadSystemParameters(ws, parameterLoadFor(programCode));
 }
