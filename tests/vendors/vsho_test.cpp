@@ -172,6 +172,25 @@ TEST_F(VshoTest, PurchaseFiguresOnlyAboveLevelFive) {
     }
 }
 
+// A period of returns (a debit note) lowers the purchases below 0: the screen keeps the sign
+// and shows no purchase where there was a return.
+TEST_F(VshoTest, ReturnsShowAsNegativePurchases) {
+    s.ws.state.userLevel = "9";
+    VendorRecord v = vendor("ACME", "Acme Supplies");
+    v.purchaseRecordThisYear = 2;   // the first record of the 1992 file
+    s.withVendorFiles({v});
+    PurchaseHistoryRecord mine;
+    mine.vendorCode = mine.vendorCode2 = "ACME  ";
+    mine.purchases = {0, 565, 0, -113, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // a return in period 3
+    s.withPurchaseHistory("92", {mine});
+    typeCode("ACME");
+    std::vector<std::string> rows;
+    s.keyboard.beforeKey = [&](size_t) { rows = {s.text(18, 26, 13), s.text(19, 26, 13)}; };
+    s.keyboard.escape();
+    s.run(VSHO0631);
+    EXPECT_EQ(rows, (std::vector<std::string>{"     -$113.00", "      $452.00"}));
+}
+
 TEST_F(VshoTest, NoPurchaseRecordShowsNothingBought) {
     s.ws.state.userLevel = "9";
     s.withVendorFiles({vendor("ACME", "Acme Supplies")});   // purchaseRecordThisYear 0
