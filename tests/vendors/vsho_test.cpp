@@ -62,6 +62,17 @@ struct VshoTest : ::testing::Test {
     void typeCode(const std::string& code, const std::string& key = Enter) {
         s.keyboard.key(Tab).typeText(code).key(key);
     }
+
+    // ACME's month-to-date and year-to-date purchases (rows 18 and 19) at level 9.
+    std::vector<std::string> shownPurchases() {
+        s.ws.state.userLevel = "9";
+        typeCode("ACME");
+        std::vector<std::string> rows;
+        s.keyboard.beforeKey = [&](size_t) { rows = {s.text(18, 26, 13), s.text(19, 26, 13)}; };
+        s.keyboard.escape();
+        s.run(VSHO0631);
+        return rows;
+    }
 };
 
 }  // namespace
@@ -172,36 +183,23 @@ TEST_F(VshoTest, PurchaseFiguresOnlyAboveLevelFive) {
     }
 }
 
-// The month's and the year's purchases at level 9: nothing bought without a record in the
-// year's file; a period of returns (a debit note) keeps its sign, so that no purchase shows
-// where there was a return.
-TEST_F(VshoTest, PurchaseFiguresOfTheYearsRecord) {
-    s.ws.state.userLevel = "9";
+// A period of returns (a debit note) lowers the purchases below 0: the screen keeps the sign
+// and shows no purchase where there was a return.
+TEST_F(VshoTest, ReturnsShowAsNegativePurchases) {
+    VendorRecord v = vendor("ACME", "Acme Supplies");
+    v.purchaseRecordThisYear = 2;   // the first record of the 1992 file
+    s.withVendorFiles({v});
     PurchaseHistoryRecord mine;
     mine.vendorCode = mine.vendorCode2 = "ACME  ";
     mine.purchases = {0, 565, 0, -113, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // a return in period 3
-    struct Case {
-        int record;                                  // purchaseRecordThisYear; 0 for none
-        std::vector<PurchaseHistoryRecord> history;  // the 1992 file from record 2
-        std::vector<std::string> rows;               // MTD and YTD, 13 columns from column 26
-    };
-    const Case cases[] = {
-        {0, {}, {"        $0.00", "        $0.00"}},
-        {2, {mine}, {"     -$113.00", "      $452.00"}},
-    };
-    for (const Case& c : cases) {
-        VendorRecord v = vendor("ACME", "Acme Supplies");
-        v.purchaseRecordThisYear = static_cast<int16_t>(c.record);
-        s.withVendorFiles({v});
-        s.withPurchaseHistory("92", c.history);
-        s.ws.screen = platform::Screen();
-        typeCode("ACME");
-        std::vector<std::string> rows;
-        s.keyboard.beforeKey = [&](size_t) { rows = {s.text(18, 26, 13), s.text(19, 26, 13)}; };
-        s.keyboard.escape();
-        s.run(VSHO0631);
-        EXPECT_EQ(rows, c.rows) << "record " << c.record;
-    }
+    s.withPurchaseHistory("92", {mine});
+    EXPECT_EQ(shownPurchases(), (std::vector<std::string>{"     -$113.00", "      $452.00"}));
+}
+
+TEST_F(VshoTest, NoPurchaseRecordShowsNothingBought) {
+    s.withVendorFiles({vendor("ACME", "Acme Supplies")});   // purchaseRecordThisYear 0
+    s.withPurchaseHistory("92", {});
+    EXPECT_EQ(shownPurchases(), (std::vector<std::string>{"        $0.00", "        $0.00"}));
 }
 
 TEST_F(VshoTest, VendorScreenLayoutByCountry) {
