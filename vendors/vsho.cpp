@@ -432,10 +432,11 @@ void VendorInquiry::purchasesToDate(double& monthToDate, double& yearToDate) {
     yearToDate = history.yearToDate(p);
 }
 
-// An amount of the vendor screen; the balance gets " dr" when the vendor owes it (invoices
-// are negative in the ledger), blanks otherwise so that no earlier vendor's mark stays.
+// An amount of the vendor screen; the balance shows its size and gets " dr" when the vendor
+// owes it (invoices are negative in the ledger), blanks otherwise so that no earlier vendor's
+// mark stays. Purchases keep their sign: a month of returns shows "-".
 void VendorInquiry::showAmount(int row, double value, bool markDebit) {
-    std::string text = library::FormatWithMask(std::fabs(value), "$$,###,###.##");
+    std::string text = library::FormatWithMask(markDebit ? std::fabs(value) : value, "$$,###,###.##");
     if (markDebit) text += value > 0 ? " dr" : "   ";
     ws_.screen.printAt(row, ValueColumn, text);
 }

@@ -62,6 +62,17 @@ struct VshoTest : ::testing::Test {
     void typeCode(const std::string& code, const std::string& key = Enter) {
         s.keyboard.key(Tab).typeText(code).key(key);
     }
+
+    // ACME's month-to-date and year-to-date purchases (rows 18 and 19) at level 9.
+    std::vector<std::string> shownPurchases() {
+        s.ws.state.userLevel = "9";
+        typeCode("ACME");
+        std::vector<std::string> rows;
+        s.keyboard.beforeKey = [&](size_t) { rows = {s.text(18, 26, 13), s.text(19, 26, 13)}; };
+        s.keyboard.escape();
+        s.run(VSHO0631);
+        return rows;
+    }
 };
 
 }  // namespace
@@ -172,16 +183,23 @@ TEST_F(VshoTest, PurchaseFiguresOnlyAboveLevelFive) {
     }
 }
 
+// A period of returns (a debit note) lowers the purchases below 0: the screen keeps the sign
+// and shows no purchase where there was a return.
+TEST_F(VshoTest, ReturnsShowAsNegativePurchases) {
+    VendorRecord v = vendor("ACME", "Acme Supplies");
+    v.purchaseRecordThisYear = 2;   // the first record of the 1992 file
+    s.withVendorFiles({v});
+    PurchaseHistoryRecord mine;
+    mine.vendorCode = mine.vendorCode2 = "ACME  ";
+    mine.purchases = {0, 565, 0, -113, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // a return in period 3
+    s.withPurchaseHistory("92", {mine});
+    EXPECT_EQ(shownPurchases(), (std::vector<std::string>{"     -$113.00", "      $452.00"}));
+}
+
 TEST_F(VshoTest, NoPurchaseRecordShowsNothingBought) {
-    s.ws.state.userLevel = "9";
     s.withVendorFiles({vendor("ACME", "Acme Supplies")});   // purchaseRecordThisYear 0
     s.withPurchaseHistory("92", {});
-    typeCode("ACME");
-    std::vector<std::string> rows;
-    s.keyboard.beforeKey = [&](size_t) { rows = {s.text(18, 26, 13), s.text(19, 26, 13)}; };
-    s.keyboard.escape();
-    s.run(VSHO0631);
-    EXPECT_EQ(rows, (std::vector<std::string>{"        $0.00", "        $0.00"}));
+    EXPECT_EQ(shownPurchases(), (std::vector<std::string>{"        $0.00", "        $0.00"}));
 }
 
 TEST_F(VshoTest, VendorScreenLayoutByCountry) {
