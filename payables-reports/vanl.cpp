@@ -260,23 +260,20 @@ bool PurchaseAnalysis::openPurchaseFiles() {
 // the vendors selected, and this year's totals cover them all.
 std::vector<std::string> PurchaseAnalysis::selectVendors() {
     std::vector<std::string> selected(1);
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
+    eachVendor(0, [&](const VendorRecord& v, int record) {
         const std::optional<PurchaseHistoryRecord> thisYear = recordBack(v, 0);
         const double month = thisYear ? thisYear->periodToDate(month_) : 0;
         const double year = thisYear ? library::RoundReal(thisYear->yearToDate(month_), 2) : 0;
-        if (!(withoutMonth_ == "Y" || month > 0) || !(withoutYear_ == "Y" || year > 0)) continue;
+        if (!(withoutMonth_ == "Y" || month > 0) || !(withoutYear_ == "Y" || year > 0)) return true;
         PurchaseSelectionEntry e;
         e.sortKey = sort_ == "M" ? month : year;
-        e.vendorRecord = static_cast<int16_t>(walk.recordNumber());
+        e.vendorRecord = static_cast<int16_t>(record);
         e.purchaseRecord = thisYear ? static_cast<int16_t>(PurchaseRecordOf(v, year_)) : 0;
         selected.push_back(e.pack());
         totals_.monthThisYear = addCents(totals_.monthThisYear, month);
         totals_.yearThisYear = addCents(totals_.yearThisYear, year);
-    }
+        return true;
+    });
     return selected;
 }
 

@@ -137,15 +137,7 @@ void DiscountAvailability::discountReport() {
     library::BeginReportBody(run_, "Printing vendor [      ]", 30, "Press <esc> to halt printing.");
     printHeading();
 
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const vendors::VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
-        library::draw::normalColours(ws_);
-        ws_.screen.printAt(run_.frameRow(), ProgressColumn, PadToWidth(v.vendorCode, 6));
-        if (!listVendor(v)) break;
-    }
+    eachVendor(ProgressColumn, [this](const vendors::VendorRecord& v, int) { return listVendor(v); });
 
     library::PrintLine(ws_, std::string(library::ReportWidth, '-'));
     ++run_.lineCount;

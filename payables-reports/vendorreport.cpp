@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "library/core/prelude.h"
+#include "library/windows/windowdraw.h"
+
 namespace payables {
 
 VendorReportProgram::VendorReportProgram(library::Workstation& ws, std::string_view code,
@@ -26,6 +29,21 @@ void VendorReportProgram::run() {
 bool VendorReportProgram::stepLoop(const std::function<int()>& atConfirmation) {
     return library::ReportStepLoop(
         run_, [this](int step, const library::PromptStep& place) { return runStep(step, place); }, atConfirmation);
+}
+
+void VendorReportProgram::eachVendor(int progressColumn,
+                                     const std::function<bool(const vendors::VendorRecord& v, int record)>& each) {
+    vendors::VendorWalk walk(ws_, sources_, range_);
+    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
+        if (step == vendors::VendorWalk::Step::Passed) continue;
+        const vendors::VendorRecord& v = walk.vendor();
+        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
+        if (progressColumn > 0) {
+            library::draw::normalColours(ws_);
+            ws_.screen.printAt(run_.frameRow(), progressColumn, library::PadToWidth(v.vendorCode, 6));
+        }
+        if (!each(v, walk.recordNumber())) break;
+    }
 }
 
 }  // namespace payables

@@ -35,6 +35,11 @@ protected:
     // The report frame's step loop over runStep; `atConfirmation` as ReportStepLoop's.
     bool stepLoop(const std::function<int()>& atConfirmation = {});
 
+    // The vendors of the range passing the currency filter, in index order, each handed to
+    // `each` with its record in the vendor file until it returns false; where progressColumn
+    // is above 0 the vendor code is first shown there on the frame row (normal colours).
+    void eachVendor(int progressColumn, const std::function<bool(const vendors::VendorRecord& v, int record)>& each);
+
     library::Workstation& ws_;
     library::ReportRun run_;
     vendors::VendorSources sources_;

@@ -239,27 +239,21 @@ void AgedPayables::printAgedPayables() {
 
     library::BeginReportBody(run_, "Printing vendor [      ]", 30);
 
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const vendors::VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
-        library::draw::normalColours(ws_);
-        ws_.screen.printAt(run_.frameRow(), 47, PadToWidth(v.vendorCode, 6));
-
+    eachVendor(47, [this](const vendors::VendorRecord& v, int) {
         const AgingBuckets b = AgeOpenItems(CollectOpenItems(ws_, LedgerFile, v, selection_), selection_);
-        if (b.balance == 0) continue;
+        if (b.balance == 0) return true;
         // Esc before a vendor is listed; the totals are those of the vendors printed.
         if (b.listed && library::EscapePressed(ws_)) {
             if (run_.headingDue) printAgingHeading();
             library::PrintLine(ws_, library::AtColumn(52, "- Report Printing Cancelled -"));
             ++run_.lineCount;
-            break;
+            return false;
         }
         grandBalance_ = library::RoundReal(grandBalance_ + b.balance, 2);
         for (size_t k = 0; k < totals_.size(); ++k) totals_[k] = library::RoundReal(totals_[k] + b.columns[k], 2);
         if (b.listed) listVendor(v, b);
-    }
+        return true;
+    });
 
     if (anyListed_) printTotals();
     library::EndReportBody(run_, !run_.headingDue);
