@@ -78,14 +78,9 @@ inline std::string longDate(const std::string& date) {
 
 struct LbalStation : testsupport::TestStation {
     LbalStation() {
-        ws.programCode = "LBAL";
-        ws.state.accountingDate = "950215";
-        ws.state.currentPeriod = 14;
-        ws.state.accountNumberLength = 4;
+        ledger_reports_testing::MenuStateOn950215(ws, "LBAL");
         ws.state.companyName = "ACME LTD";
         ws.state.linesPerPage = 66;
-        const auto years = ledger_testing::TestFiscalYears();
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
         keyboard.beforeKey = [this](size_t consumed) {
             const std::string row = testsupport::trimmedRow(ws.screen, 24);
             if (row.find("Press <space> to continue.") != std::string::npos && lastMessageAt != consumed) {

@@ -10,11 +10,23 @@
 
 #include "ledger/ledger_fixture.h"
 #include "library/core/prelude.h"
+#include "library/core/workstation.h"
 #include "library/files/sysparam.h"
 #include "support/filebytes.h"
 #include "support/support.h"
 
 namespace ledger_reports_testing {
+
+// The workstation of `program` with the menu's shared state for a working date of 95.02.15
+// (period 14): four-digit accounts and the test ledger's three fiscal years.
+inline void MenuStateOn950215(library::Workstation& ws, const std::string& program) {
+    ws.programCode = program;
+    ws.state.accountingDate = "950215";
+    ws.state.currentPeriod = 14;
+    ws.state.accountNumberLength = 4;
+    const auto years = ledger_testing::TestFiscalYears();
+    for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
+}
 
 // One detail posted to an account's link in a period.
 struct Posting {

@@ -44,13 +44,8 @@ inline DetailRecord Detail(const std::string& date, double amount, const std::st
 
 struct LvewStation : testsupport::TestStation {
     LvewStation() {
-        ws.programCode = "LVEW";
-        ws.state.accountingDate = "950215";
-        ws.state.currentPeriod = 14;
+        ledger_reports_testing::MenuStateOn950215(ws, "LVEW");
         ws.state.currentDivision = "01";
-        ws.state.accountNumberLength = 4;
-        const auto years = ledger_testing::TestFiscalYears();
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
         keyboard.beforeKey = [this](size_t consumed) {
             std::string row = testsupport::trimmedRow(ws.screen, 24);
             const std::string below = testsupport::trimmedRow(ws.screen, 25);
