@@ -41,14 +41,7 @@ using reports_testing::operator+;
 
 inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment,
                            const std::string& journal = "GL", int type = 9) {
-    DetailRecord d;
-    d.entryDate = date;
-    d.amount = amount;
-    d.comment = PadToWidth(comment, 30);
-    d.transactionType = static_cast<int16_t>(type);
-    d.journalCode = journal;
-    d.sourceLedger = journal == "GL" ? "GL" : "AP";
-    return d;
+    return ledger_reports_testing::DetailOf(date, amount, comment, type, journal, journal == "GL" ? "GL" : "AP");
 }
 
 inline std::string money(double v, const char* mask = "#,###,###.##") { return library::FormatWithMask(std::abs(v), mask); }

@@ -28,6 +28,20 @@ inline void MenuStateOn950215(library::Workstation& ws, const std::string& progr
     for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
 }
 
+// A detail of `type` on `date` through journal `journal` from ledger `source`, its comment
+// padded to 30.
+inline ledger::DetailRecord DetailOf(const std::string& date, double amount, const std::string& comment, int type,
+                                     const std::string& journal, const std::string& source) {
+    ledger::DetailRecord d;
+    d.entryDate = date;
+    d.amount = amount;
+    d.comment = library::PadToWidth(comment, 30);
+    d.transactionType = static_cast<int16_t>(type);
+    d.journalCode = journal;
+    d.sourceLedger = source;
+    return d;
+}
+
 // One detail posted to an account's link in a period.
 struct Posting {
     std::string account;

@@ -32,14 +32,7 @@ using namespace testsupport::keys;
 
 inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment = "Entry",
                            int type = 9, const std::string& source = "GL") {
-    DetailRecord d;
-    d.entryDate = date;
-    d.amount = amount;
-    d.comment = PadToWidth(comment, 30);
-    d.transactionType = static_cast<int16_t>(type);
-    d.sourceLedger = source;
-    d.journalCode = source == "AP" ? "PJ" : "GL";
-    return d;
+    return ledger_reports_testing::DetailOf(date, amount, comment, type, source == "AP" ? "PJ" : "GL", source);
 }
 
 struct LvewStation : testsupport::TestStation {
