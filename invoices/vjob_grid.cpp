@@ -335,6 +335,18 @@ std::string JobAllocationProgram::PickJob(int row, std::string& key) {
     }
 }
 
+// The phase just picked: an unstarted one is started; a completed one is refused with a
+// beep and the message, and nothing stays picked.
+void JobAllocationProgram::takePickedPhase() {
+    const JobPhaseRecord phase = ReadPhase(ws_, pickedPhaseRecord_);
+    if (phase.phaseStatus == 'U') startPhase(pickedPhaseRecord_);
+    if (phase.phaseStatus == 'F') {
+        ws_.screen.beep();
+        tell("This phase is completed.");
+        pickedPhaseRecord_ = 0;
+    }
+}
+
 void JobAllocationProgram::startPhase(int record) {
     ws_.files.lock(jobfile::Phases);
     JobPhaseRecord phase = ReadPhase(ws_, record);
@@ -359,13 +371,7 @@ std::string JobAllocationProgram::PickPhase(int row, std::string& key) {
         normal();
         ws_.screen.printAt(row, CellColumn[3], pickedPhaseCode_);
         blankRow(24);
-        const JobPhaseRecord phase = ReadPhase(ws_, pickedPhaseRecord_);
-        if (phase.phaseStatus == 'U') startPhase(pickedPhaseRecord_);
-        if (phase.phaseStatus == 'F') {
-            ws_.screen.beep();
-            tell("This phase is completed.");
-            pickedPhaseRecord_ = 0;
-        }
+        takePickedPhase();
         if (pickedPhaseRecord_ == 0) key = ws_.state.keyCodes[library::keyExit];
         blankRow(24);
         return pickedPhaseCode_;
@@ -397,13 +403,7 @@ std::string JobAllocationProgram::PickPhase(int row, std::string& key) {
         });
         if (pickedPhaseRecord_ != 0) {
             blankRow(24);
-            const JobPhaseRecord phase = ReadPhase(ws_, pickedPhaseRecord_);
-            if (phase.phaseStatus == 'U') startPhase(pickedPhaseRecord_);
-            if (phase.phaseStatus == 'F') {
-                ws_.screen.beep();
-                tell("This phase is completed.");
-                pickedPhaseRecord_ = 0;
-            }
+            takePickedPhase();
         }
         if (pickedPhaseRecord_ != 0 || library::draw::isExitKey(ws_, key)) break;
         value.clear();

@@ -49,6 +49,7 @@ private:
     std::string PickDivision(int row);
     std::string PickProfitCentre(int row);
     void startPhase(int record);
+    void takePickedPhase();
     std::string editAccount(int row, std::string& key);
     std::string editAmount(int row, bool& switched);
     void editComment();

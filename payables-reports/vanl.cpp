@@ -17,6 +17,7 @@
 #include "library/sorts/sorts.h"
 #include "library/windows/windowdraw.h"
 #include "payables-reports/purchasefiles.h"
+#include "payables-reports/vendorreport.h"
 #include "vendors/vendorrange.h"
 
 namespace payables {
@@ -95,30 +96,19 @@ vendors::VendorStep beepingStep() {
     return how;
 }
 
-class PurchaseAnalysis {
+class PurchaseAnalysis : public VendorReportProgram {
 public:
-    explicit PurchaseAnalysis(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VANL"), Tables) {}
+    explicit PurchaseAnalysis(Workstation& ws) : VendorReportProgram(ws, "VANL", Tables) {}
 
-    // Start-up
-    void startUp() { library::StartReportProgram(run_); }
-    void openFiles() {
+private:
+    void openFiles() override {
         parameters_ = library::LoadSystemParameters(ws_, "VANL");
         sources_.open(ws_);
         reportDate_ = monthEnd(ws_.state.accountingDate);
     }
-    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
-    bool hasVendors() {
-        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0,
-                                          std::string(library::VendorFileEmptyText));
-    }
-    // Main loop
-    bool askSelections();
+    StepEnd runStep(int step, const PromptStep& place) override;
+    void printReport() override { purchaseAnalysisReport(); }
     void purchaseAnalysisReport();
-    // Leaving
-    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
-
-private:
-    StepEnd runStep(int step, const PromptStep& place);
     StepEnd askSort(const PromptStep& place);
     StepEnd askWithoutPurchases(const PromptStep& place, std::string& answer, const std::string& span);
 
@@ -135,11 +125,7 @@ private:
         return fileBack(back).recordOf(ws_, v, PurchaseRecordOf(v, year_ - back));
     }
 
-    Workstation& ws_;
-    library::ReportRun run_;
     library::SystemParameters parameters_;
-    vendors::VendorSources sources_;
-    vendors::VendorRange range_;
     const vendors::VendorStep rangeStep_ = beepingStep();
 
     // The answers
@@ -163,20 +149,7 @@ private:
 // =======================================================================================
 // The program
 
-void VANL0631(Workstation& ws) {
-    PurchaseAnalysis program(ws);
-
-    // Start-up
-    program.startUp();
-    program.openFiles();
-    program.drawSelectionScreen();
-
-    // Main loop: the steps until confirmed (or left), then the report.
-    if (program.hasVendors() && program.askSelections()) program.purchaseAnalysisReport();
-
-    // Leaving
-    program.leave();
-}
+void VANL0631(Workstation& ws) { PurchaseAnalysis(ws).run(); }
 
 std::string PercentChangeText(double thisYear, double lastYear) {
     if (lastYear == 0) return "   N.A.";
@@ -190,10 +163,6 @@ namespace {
 
 // =======================================================================================
 // The selection steps
-
-bool PurchaseAnalysis::askSelections() {
-    return library::ReportStepLoop(run_, [this](int step, const PromptStep& place) { return runStep(step, place); });
-}
 
 StepEnd PurchaseAnalysis::runStep(int step, const PromptStep& place) {
     switch (step) {
@@ -291,23 +260,20 @@ bool PurchaseAnalysis::openPurchaseFiles() {
 // the vendors selected, and this year's totals cover them all.
 std::vector<std::string> PurchaseAnalysis::selectVendors() {
     std::vector<std::string> selected(1);
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
+    eachVendor(0, [&](const VendorRecord& v, int record) {
         const std::optional<PurchaseHistoryRecord> thisYear = recordBack(v, 0);
         const double month = thisYear ? thisYear->periodToDate(month_) : 0;
         const double year = thisYear ? library::RoundReal(thisYear->yearToDate(month_), 2) : 0;
-        if (!(withoutMonth_ == "Y" || month > 0) || !(withoutYear_ == "Y" || year > 0)) continue;
+        if (!(withoutMonth_ == "Y" || month > 0) || !(withoutYear_ == "Y" || year > 0)) return true;
         PurchaseSelectionEntry e;
         e.sortKey = sort_ == "M" ? month : year;
-        e.vendorRecord = static_cast<int16_t>(walk.recordNumber());
+        e.vendorRecord = static_cast<int16_t>(record);
         e.purchaseRecord = thisYear ? static_cast<int16_t>(PurchaseRecordOf(v, year_)) : 0;
         selected.push_back(e.pack());
         totals_.monthThisYear = addCents(totals_.monthThisYear, month);
         totals_.yearThisYear = addCents(totals_.yearThisYear, year);
-    }
+        return true;
+    });
     return selected;
 }
 

@@ -12,6 +12,7 @@
 #include "library/printing/printing.h"
 #include "library/reports/reports.h"
 #include "library/windows/windowdraw.h"
+#include "payables-reports/vendorreport.h"
 #include "vendors/vendorrange.h"
 
 namespace payables {
@@ -70,30 +71,19 @@ std::string termsText(const LedgerRecord& l) {
            (l.discountDays == 0 ? std::string("Cash") : std::to_string(l.discountDays));
 }
 
-class DiscountAvailability {
+class DiscountAvailability : public VendorReportProgram {
 public:
-    explicit DiscountAvailability(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VDSC"), Tables) {}
+    explicit DiscountAvailability(Workstation& ws) : VendorReportProgram(ws, "VDSC", Tables) {}
 
-    // Start-up
-    void startUp() { library::StartReportProgram(run_); }
-    void openFiles() {
+private:
+    void openFiles() override {
         sources_.open(ws_);
         library::OpenLedgerFile(ws_, LedgerFile);
         reportDate_ = ws_.state.accountingDate;
     }
-    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
-    bool hasVendors() {
-        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0,
-                                          std::string(library::VendorFileEmptyText));
-    }
-    // Main loop
-    bool askSelections();
+    StepEnd runStep(int step, const PromptStep& place) override;
+    void printReport() override { discountReport(); }
     void discountReport();
-    // Leaving
-    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
-
-private:
-    StepEnd runStep(int step, const PromptStep& place);
     std::vector<DiscountLine> discountLines(const vendors::VendorRecord& v) const;
     bool listVendor(const vendors::VendorRecord& v);
     void printInvoiceLine(const vendors::VendorRecord& v, const DiscountLine& d, bool firstLine);
@@ -101,10 +91,6 @@ private:
     void printHeading();
     int pageLimit() const { return library::SavedPageLength(ws_) - PageMargin; }
 
-    Workstation& ws_;
-    library::ReportRun run_;
-    vendors::VendorSources sources_;
-    vendors::VendorRange range_;
     std::string reportDate_;
     std::string dateText_;               // the report date in words
     DiscountSums totals_;
@@ -115,20 +101,7 @@ private:
 // =======================================================================================
 // The program
 
-void VDSC0631(Workstation& ws) {
-    DiscountAvailability program(ws);
-
-    // Start-up
-    program.startUp();
-    program.openFiles();
-    program.drawSelectionScreen();
-
-    // Main loop: the steps until confirmed (or left), then the report.
-    if (program.hasVendors() && program.askSelections()) program.discountReport();
-
-    // Leaving
-    program.leave();
-}
+void VDSC0631(Workstation& ws) { DiscountAvailability(ws).run(); }
 
 std::vector<double> InvoiceBalances(const std::vector<ChainRecord>& chain, const std::string& reportDate) {
     std::vector<double> balances(chain.size());
@@ -147,10 +120,6 @@ namespace {
 // =======================================================================================
 // The selection steps
 
-bool DiscountAvailability::askSelections() {
-    return library::ReportStepLoop(run_, [this](int step, const PromptStep& place) { return runStep(step, place); });
-}
-
 StepEnd DiscountAvailability::runStep(int step, const PromptStep& place) {
     switch (step) {
         case 1: return library::AskReportDate(run_, place, reportDate_);
@@ -168,15 +137,7 @@ void DiscountAvailability::discountReport() {
     library::BeginReportBody(run_, "Printing vendor [      ]", 30, "Press <esc> to halt printing.");
     printHeading();
 
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const vendors::VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
-        library::draw::normalColours(ws_);
-        ws_.screen.printAt(run_.frameRow(), ProgressColumn, PadToWidth(v.vendorCode, 6));
-        if (!listVendor(v)) break;
-    }
+    eachVendor(ProgressColumn, [this](const vendors::VendorRecord& v, int) { return listVendor(v); });
 
     library::PrintLine(ws_, std::string(library::ReportWidth, '-'));
     ++run_.lineCount;

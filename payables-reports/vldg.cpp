@@ -20,6 +20,7 @@
 #include "library/windows/windowdraw.h"
 #include "payables-reports/ledgergroups.h"
 #include "payables-reports/reportsteps.h"
+#include "payables-reports/vendorreport.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vendorrange.h"
 
@@ -61,28 +62,20 @@ std::string printedNumber(double value) { return (value < 0 ? "" : " ") + librar
 double cents(double value) { return library::RoundReal(value, 2); }
 
 // The program's state for one run.
-class PayablesLedger {
+class PayablesLedger : public VendorReportProgram {
 public:
-    explicit PayablesLedger(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VLDG"), Tables) {}
-
-    // Start-up
-    void startUp() { library::StartReportProgram(run_); }
-    void readSystemParameters();
-    void openFiles();
-    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
-    bool hasVendors() {
-        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0, std::string(library::VendorFileEmptyText));
-    }
-    // Main loop
-    bool askSelections();
-    void printLedger();
-    // Leaving
-    [[noreturn]] void leave();
+    explicit PayablesLedger(Workstation& ws) : VendorReportProgram(ws, "VLDG", Tables) {}
 
 private:
+    void openFiles() override;
+    bool askSelections() override;
+    StepEnd runStep(int step, const PromptStep& place) override;
+    void printReport() override { printLedger(); }
+    library::OtherReportTarget otherTarget() const override;
+    void printLedger();
+    void readSystemParameters();
     void openWorkFile();
     void setDefaultLedgerDates();
-    StepEnd runStep(int step, const PromptStep& place);
     StepEnd askReportKind(const PromptStep& place);
     StepEnd askDocumentSelection(const PromptStep& place);
     StepEnd askLedgerStartDate(const PromptStep& place);
@@ -105,10 +98,6 @@ private:
     void printClosingTotals();
     void addToTotal(double& total, double amount) { total = cents(total + amount); }
 
-    Workstation& ws_;
-    library::ReportRun run_;
-    vendors::VendorSources sources_;
-    vendors::VendorRange range_;
     LedgerSelection selection_;
 
     // From the system parameters
@@ -132,21 +121,7 @@ private:
 // =======================================================================================
 // The program
 
-void VLDG0631(Workstation& ws) {
-    PayablesLedger program(ws);
-
-    // Start-up
-    program.startUp();
-    program.readSystemParameters();
-    program.openFiles();
-    program.drawSelectionScreen();
-
-    // Main loop: the steps until confirmed (or left), then the report.
-    if (program.hasVendors() && program.askSelections()) program.printLedger();
-
-    // Leaving
-    program.leave();
-}
+void VLDG0631(Workstation& ws) { PayablesLedger(ws).run(); }
 
 namespace {
 
@@ -167,6 +142,7 @@ void PayablesLedger::readSystemParameters() {
 }
 
 void PayablesLedger::openFiles() {
+    readSystemParameters();
     sources_.open(ws_);
     library::OpenLedgerFile(ws_, LedgerFile);
     openWorkFile();
@@ -195,7 +171,7 @@ void PayablesLedger::setDefaultLedgerDates() {
 
 bool PayablesLedger::askSelections() {
     setDefaultLedgerDates();
-    return library::ReportStepLoop(run_, [this](int step, const PromptStep& place) { return runStep(step, place); });
+    return stepLoop();
 }
 
 StepEnd PayablesLedger::runStep(int step, const PromptStep& place) {
@@ -486,10 +462,10 @@ void PayablesLedger::printClosingTotals() {
 // Leaving: the work file goes with the run's other files; back to the vendor screen display
 // when it started the report.
 
-void PayablesLedger::leave() {
+library::OtherReportTarget PayablesLedger::otherTarget() const {
     if (ws_.state.callerProgram == library::ProgramName(ws_.state, "VSHO"))
-        library::LeaveReportProgram(run_, {"Going to vendor screen display program", "VSHO"});
-    library::LeaveReportProgram(run_);
+        return {"Going to vendor screen display program", "VSHO"};
+    return {};
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "library/windows/windowdraw.h"
 #include "payables-reports/agedpayables.h"
 #include "payables-reports/reportsteps.h"
+#include "payables-reports/vendorreport.h"
 #include "vendors/vendorrange.h"
 
 namespace payables {
@@ -64,26 +65,16 @@ std::string amountText(double amount) {
 }
 
 // The program's state for one run.
-class AgedPayables {
+class AgedPayables : public VendorReportProgram {
 public:
-    explicit AgedPayables(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VOLD"), Tables) {}
-
-    // Start-up
-    void startUp() { library::StartReportProgram(run_); }
-    void openFiles();
-    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
-    bool hasVendors() {
-        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0,
-                                          std::string(library::VendorFileEmptyText));
-    }
-    // Main loop
-    bool askSelections();
-    void printAgedPayables();
-    // Leaving
-    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
+    explicit AgedPayables(Workstation& ws) : VendorReportProgram(ws, "VOLD", Tables) {}
 
 private:
-    StepEnd runStep(int step, const PromptStep& place);
+    void openFiles() override;
+    bool askSelections() override { return stepLoop([this] { return limitsAscend(); }); }
+    StepEnd runStep(int step, const PromptStep& place) override;
+    void printReport() override { printAgedPayables(); }
+    void printAgedPayables();
     StepEnd askAgingMethod(const PromptStep& place);
     StepEnd askDocumentSelection(const PromptStep& place);
     StepEnd askReportDate(const PromptStep& place);
@@ -97,10 +88,6 @@ private:
     void printTotals();
     bool byDays() const { return selection_.method == AgingSelection::Method::Days; }
 
-    Workstation& ws_;
-    library::ReportRun run_;
-    vendors::VendorSources sources_;
-    vendors::VendorRange range_;
     AgingSelection selection_;
 
     // The report
@@ -117,20 +104,7 @@ private:
 // =======================================================================================
 // The program
 
-void VOLD0631(Workstation& ws) {
-    AgedPayables program(ws);
-
-    // Start-up
-    program.startUp();
-    program.openFiles();
-    program.drawSelectionScreen();
-
-    // Main loop: the steps until confirmed (or left), then the report.
-    if (program.hasVendors() && program.askSelections()) program.printAgedPayables();
-
-    // Leaving
-    program.leave();
-}
+void VOLD0631(Workstation& ws) { AgedPayables(ws).run(); }
 
 namespace {
 
@@ -154,12 +128,6 @@ void AgedPayables::openFiles() {
 
 // =======================================================================================
 // The selection steps
-
-bool AgedPayables::askSelections() {
-    return library::ReportStepLoop(
-        run_, [this](int step, const PromptStep& place) { return runStep(step, place); },
-        [this] { return limitsAscend(); });
-}
 
 StepEnd AgedPayables::runStep(int step, const PromptStep& place) {
     switch (step) {
@@ -271,27 +239,21 @@ void AgedPayables::printAgedPayables() {
 
     library::BeginReportBody(run_, "Printing vendor [      ]", 30);
 
-    vendors::VendorWalk walk(ws_, sources_, range_);
-    for (vendors::VendorWalk::Step step = walk.step(); step != vendors::VendorWalk::Step::End; step = walk.step()) {
-        if (step == vendors::VendorWalk::Step::Passed) continue;
-        const vendors::VendorRecord& v = walk.vendor();
-        if (!library::CurrencyMatches(run_.currencyFilter, v.currencyCode)) continue;
-        library::draw::normalColours(ws_);
-        ws_.screen.printAt(run_.frameRow(), 47, PadToWidth(v.vendorCode, 6));
-
+    eachVendor(47, [this](const vendors::VendorRecord& v, int) {
         const AgingBuckets b = AgeOpenItems(CollectOpenItems(ws_, LedgerFile, v, selection_), selection_);
-        if (b.balance == 0) continue;
+        if (b.balance == 0) return true;
         // Esc before a vendor is listed; the totals are those of the vendors printed.
         if (b.listed && library::EscapePressed(ws_)) {
             if (run_.headingDue) printAgingHeading();
             library::PrintLine(ws_, library::AtColumn(52, "- Report Printing Cancelled -"));
             ++run_.lineCount;
-            break;
+            return false;
         }
         grandBalance_ = library::RoundReal(grandBalance_ + b.balance, 2);
         for (size_t k = 0; k < totals_.size(); ++k) totals_[k] = library::RoundReal(totals_[k] + b.columns[k], 2);
         if (b.listed) listVendor(v, b);
-    }
+        return true;
+    });
 
     if (anyListed_) printTotals();
     library::EndReportBody(run_, !run_.headingDue);

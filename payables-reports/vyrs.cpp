@@ -14,6 +14,7 @@
 #include "library/reports/reports.h"
 #include "library/windows/windowdraw.h"
 #include "payables-reports/purchasefiles.h"
+#include "payables-reports/vendorreport.h"
 #include "vendors/vendorrange.h"
 
 namespace payables {
@@ -71,29 +72,18 @@ struct YearFigures {
     }
 };
 
-class AnnualPurchases {
+class AnnualPurchases : public VendorReportProgram {
 public:
-    explicit AnnualPurchases(Workstation& ws) : ws_(ws), run_(ws, library::ReportProgramOf("VYRS"), Tables) {}
+    explicit AnnualPurchases(Workstation& ws) : VendorReportProgram(ws, "VYRS", Tables) {}
 
-    // Start-up
-    void startUp() { library::StartReportProgram(run_); }
-    void openFiles() {
+private:
+    void openFiles() override {
         parameters_ = library::LoadSystemParameters(ws_, "VYRS");
         sources_.open(ws_);
     }
-    void drawSelectionScreen() { library::DrawSelectionScreen(run_); }
-    bool hasVendors() {
-        return !library::AbandonWhenEmpty(run_, sources_.activeVendors == 0,
-                                          std::string(library::VendorFileEmptyText));
-    }
-    // Main loop
-    bool askSelections();
+    StepEnd runStep(int step, const PromptStep& place) override;
+    void printReport() override { annualPurchaseReport(); }
     void annualPurchaseReport();
-    // Leaving
-    [[noreturn]] void leave() { library::LeaveReportProgram(run_); }
-
-private:
-    StepEnd runStep(int step, const PromptStep& place);
     StepEnd askYear(const PromptStep& place);
     std::string yearCode(int slot) const { return parameters_.years[static_cast<size_t>(slot)].yearCode(); }
 
@@ -103,11 +93,7 @@ private:
     void printHeading();
     bool roomFor() const { return run_.lineCount + BlockLines <= library::SavedPageLength(ws_) - PageMargin; }
 
-    Workstation& ws_;
-    library::ReportRun run_;
     library::SystemParameters parameters_;
-    vendors::VendorSources sources_;
-    vendors::VendorRange range_;
     PurchaseYearFile file_{PurchaseFile};
 
     int slot_ = 0;                       // the chosen fiscal year: 1 last, 2 this, 3 next
@@ -120,29 +106,12 @@ private:
 // =======================================================================================
 // The program
 
-void VYRS0631(Workstation& ws) {
-    AnnualPurchases program(ws);
-
-    // Start-up
-    program.startUp();
-    program.openFiles();
-    program.drawSelectionScreen();
-
-    // Main loop: the steps until confirmed (or left), then the report.
-    if (program.hasVendors() && program.askSelections()) program.annualPurchaseReport();
-
-    // Leaving
-    program.leave();
-}
+void VYRS0631(Workstation& ws) { AnnualPurchases(ws).run(); }
 
 namespace {
 
 // =======================================================================================
 // The selection steps
-
-bool AnnualPurchases::askSelections() {
-    return library::ReportStepLoop(run_, [this](int step, const PromptStep& place) { return runStep(step, place); });
-}
 
 StepEnd AnnualPurchases::runStep(int step, const PromptStep& place) {
     switch (step) {

@@ -383,22 +383,10 @@ StepEnd AskCurrencyFilter(ReportRun& run, const PromptStep& step) {
 
 StepEnd AskReportDate(ReportRun& run, const PromptStep& step, std::string& date,
                       const std::function<std::string(const std::string&)>& taken) {
-    DateField field;
-    field.row = step.row;
-    field.column = step.answerColumn;
-    field.exitKeys = -1;
-    field.mode = DateInFiscalYears;
-    field.date = date;
-    return RunPromptStep(
-        run, step,
-        [&] {
-            SPDATE(run.ws, field);
-            return field.exitKey;
-        },
-        [&] {
-            date = taken ? taken(field.date) : field.date;
-            return StepAnswer::Accept("The report date is " + FormatDateDotted(date) + ".");
-        });
+    return RunDateStep(run, step, date, [&](const std::string& typed) {
+        date = taken ? taken(typed) : typed;
+        return StepAnswer::Accept("The report date is " + FormatDateDotted(date) + ".");
+    });
 }
 
 // =======================================================================================

@@ -114,31 +114,20 @@ TEST(VinvConcurrently, TwoWorkstationsOnOneVendor) {
         InvoiceStation s("U", folder.path());
         s.build();
     }
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < 2; ++c) {
-        children.push_back(testsupport::forkChild([&, c] {
-            ::close(start[1]);
-            char go = 0;
-            if (::read(start[0], &go, 1) != 1) return 3;
-            InvoiceStation s("U", folder.path(), true);
-            // Interleaved numbers, so that each posting goes into the middle of the chain.
-            for (int j = 1; j <= Each; ++j) TenInvoice(s, std::to_string(2 * j + c));
-            TenInvoice(s, "999");   // refused at the number or under the locks on one of them
-            s.key(Esc);
-            try {
-                library::RunProgram(s.ws, invoices::VINV0631);
-            } catch (const platform::KeyScriptExhausted&) {
-                // The refused station's keys ran on past the script: nothing was left to post.
-            }
-            return 0;
-        }));
-    }
-    ::close(start[0]);
-    ASSERT_EQ(::write(start[1], "gg", 2), 2);
-    ::close(start[1]);
-    for (pid_t child : children) EXPECT_EQ(testsupport::waitChild(child), 0);
+    const std::vector<int> statuses = testsupport::runTogether(2, [&](int c) {
+        InvoiceStation s("U", folder.path(), true);
+        // Interleaved numbers, so that each posting goes into the middle of the chain.
+        for (int j = 1; j <= Each; ++j) TenInvoice(s, std::to_string(2 * j + c));
+        TenInvoice(s, "999");   // refused at the number or under the locks on one of them
+        s.key(Esc);
+        try {
+            library::RunProgram(s.ws, invoices::VINV0631);
+        } catch (const platform::KeyScriptExhausted&) {
+            // The refused station's keys ran on past the script: nothing was left to post.
+        }
+        return 0;
+    });
+    for (int status : statuses) EXPECT_EQ(status, 0);
 
     InvoiceStation s("U", folder.path());
     ASSERT_EQ(s.ledgerCount(), 2 * Each + 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ledger-reports/lbal.h"
+#include "ledger-reports/ledger_reports_fixture.h"
 #include "ledger/ledger_fixture.h"
 #include "ledger/specialaccounts.h"
 #include "library/core/prelude.h"
@@ -28,6 +29,9 @@
 namespace lbal_testing {
 
 using ledger::DetailRecord;
+using ledger_reports_testing::Division;
+using ledger_reports_testing::FourPairs;
+using ledger_reports_testing::Posting;
 using library::PadToWidth;
 using namespace testsupport::keys;
 using reports_testing::line;
@@ -37,37 +41,7 @@ using reports_testing::operator+;
 
 inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment,
                            const std::string& journal = "GL", int type = 9) {
-    DetailRecord d;
-    d.entryDate = date;
-    d.amount = amount;
-    d.comment = PadToWidth(comment, 30);
-    d.transactionType = static_cast<int16_t>(type);
-    d.journalCode = journal;
-    d.sourceLedger = journal == "GL" ? "GL" : "AP";
-    return d;
-}
-
-// One detail posted to an account's link in a period.
-struct Posting {
-    std::string account;
-    int link = 1;
-    int period = 14;
-    DetailRecord detail;
-};
-
-inline library::DivisionRecord Division(const std::string& division, const std::string& centre) {
-    library::DivisionRecord d;
-    d.divisionCode = division;
-    d.divisionName = PadToWidth("Division " + division, 29);
-    d.profitCentreCode = centre;
-    d.profitCentreName = PadToWidth("Centre " + division + "/" + centre, 29);
-    return d;
-}
-
-inline std::vector<library::DivisionRecord> FourPairs() {
-    std::vector<library::DivisionRecord> all;
-    for (const ledger_testing::Pair& p : ledger_testing::Pairs()) all.push_back(Division(p.division, p.profitCentre));
-    return all;
+    return ledger_reports_testing::DetailOf(date, amount, comment, type, journal, journal == "GL" ? "GL" : "AP");
 }
 
 inline std::string money(double v, const char* mask = "#,###,###.##") { return library::FormatWithMask(std::abs(v), mask); }
@@ -97,14 +71,9 @@ inline std::string longDate(const std::string& date) {
 
 struct LbalStation : testsupport::TestStation {
     LbalStation() {
-        ws.programCode = "LBAL";
-        ws.state.accountingDate = "950215";
-        ws.state.currentPeriod = 14;
-        ws.state.accountNumberLength = 4;
+        ledger_reports_testing::MenuStateOn950215(ws, "LBAL");
         ws.state.companyName = "ACME LTD";
         ws.state.linesPerPage = 66;
-        const auto years = ledger_testing::TestFiscalYears();
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
         keyboard.beforeKey = [this](size_t consumed) {
             const std::string row = testsupport::trimmedRow(ws.screen, 24);
             if (row.find("Press <space> to continue.") != std::string::npos && lastMessageAt != consumed) {
@@ -118,15 +87,8 @@ struct LbalStation : testsupport::TestStation {
     void trialBalanceMode() { ws.state.callerProgram = "LBA1" + ws.state.programSuffix; }
 
     void withSystemParameters(std::vector<library::DivisionRecord> divisions) {
-        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', std::move(divisions));
-        std::string bytes;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
-            bytes.replace(at, 73, PadToWidth(record, 73));
-        }
-        testsupport::writeFile(folder.file("SYSPARAM.RND"), bytes);
-        ws.state.divisionCount = static_cast<int16_t>(set.divisions.size());
+        ws.state.divisionCount =
+            static_cast<int16_t>(ledger_reports_testing::WriteSystemParameters(folder, std::move(divisions)).divisions.size());
     }
 
     void withAccounts(const std::vector<ledger_testing::TestAccount>& accounts, const std::map<std::string, std::string>& names) {
@@ -166,46 +128,17 @@ struct LbalStation : testsupport::TestStation {
         testsupport::writeFile(folder.file("GLSPACCT.RND"), bytes);
     }
 
-    // Appends each posting's detail to its period's file, chains it behind the cell's last
-    // detail and rolls the cell balances forward, as the posting engine leaves them.
+    // Each posting's detail filed, numbered in order unless it has a number, as the posting
+    // engine leaves them.
     void post(const std::vector<Posting>& postings) {
-        const std::string budgetPath = folder.file("GLBUDGET.RND");
-        std::string budget = testsupport::readFile(budgetPath);
-        for (const Posting& p : postings) {
-            const std::string key = ledger::AccountKey(p.account);
-            const int r = built.balanceRecord.at(key).at(p.link);
-            ledger::BalanceRecord b = ledger::BalanceRecord::unpack(budget.substr(static_cast<size_t>(r - 1) * 642, 642));
-            std::vector<DetailRecord>& file = details[p.period];
-            DetailRecord d = p.detail;
-            d.balanceKey = b.balanceKey;
-            d.nextDetail = 0;
+        ledger_reports_testing::PostDetails(folder, built, statement, details, postings, [this](DetailRecord& d) {
             if (d.entryNumber == 0) d.entryNumber = static_cast<float>(entries + 1);
             entries = static_cast<int>(d.entryNumber);
             d.journalSequence = d.entryNumber;
-            file.push_back(d);
-            const int16_t n = static_cast<int16_t>(file.size() + 1);
-            ledger::PeriodCell& cell = b.cells[static_cast<size_t>(p.period)];
-            if (cell.firstDetail == 0)
-                cell.firstDetail = n;
-            else
-                file[static_cast<size_t>(cell.lastDetail - 2)].nextDetail = n;
-            cell.lastDetail = n;
-            ledger::RollForward(b, p.period, d.amount, statement.at(key) == 'I', ledger::CellSums::Rounded);
-            budget.replace(static_cast<size_t>(r - 1) * 642, 642, b.pack());
-        }
-        testsupport::writeFile(budgetPath, budget);
-        writeDetailFiles();
+        });
     }
 
-    void writeDetailFiles() {
-        for (const auto& [period, records] : details) {
-            ledger::DetailFileHeader header;
-            header.recordCount = static_cast<int16_t>(records.size());
-            std::string bytes = header.pack();
-            for (const DetailRecord& d : records) bytes += d.pack();
-            testsupport::writeFile(folder.file("GLBKET" + ledger::PeriodSuffix(period) + ".RND"), bytes);
-        }
-    }
+    void writeDetailFiles() { ledger_reports_testing::WriteDetailFiles(folder, details); }
 
     // The program run: the trial balance unless a test runs another ledger report.
     void (*program)(library::Workstation&) = ledger_reports::LBAL0631;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ledger-reports/lvew.h"
+#include "ledger-reports/ledger_reports_fixture.h"
 #include "ledger/ledger_fixture.h"
 #include "library/core/prelude.h"
 #include "library/files/sysparam.h"
@@ -23,54 +24,21 @@
 namespace lvew_testing {
 
 using ledger::DetailRecord;
+using ledger_reports_testing::Division;
+using ledger_reports_testing::FourPairs;
+using ledger_reports_testing::Posting;
 using library::PadToWidth;
 using namespace testsupport::keys;
 
 inline DetailRecord Detail(const std::string& date, double amount, const std::string& comment = "Entry",
                            int type = 9, const std::string& source = "GL") {
-    DetailRecord d;
-    d.entryDate = date;
-    d.amount = amount;
-    d.comment = PadToWidth(comment, 30);
-    d.transactionType = static_cast<int16_t>(type);
-    d.sourceLedger = source;
-    d.journalCode = source == "AP" ? "PJ" : "GL";
-    return d;
-}
-
-// One detail posted to an account's link in a period.
-struct Posting {
-    std::string account;
-    int link = 1;
-    int period = 14;
-    DetailRecord detail;
-};
-
-inline library::DivisionRecord Division(const std::string& division, const std::string& centre) {
-    library::DivisionRecord d;
-    d.divisionCode = division;
-    d.divisionName = PadToWidth("Division " + division, 29);
-    d.profitCentreCode = centre;
-    d.profitCentreName = PadToWidth("Centre " + division + "/" + centre, 29);
-    return d;
-}
-
-// The four pairs of the test ledger as division records.
-inline std::vector<library::DivisionRecord> FourPairs() {
-    std::vector<library::DivisionRecord> all;
-    for (const ledger_testing::Pair& p : ledger_testing::Pairs()) all.push_back(Division(p.division, p.profitCentre));
-    return all;
+    return ledger_reports_testing::DetailOf(date, amount, comment, type, source == "AP" ? "PJ" : "GL", source);
 }
 
 struct LvewStation : testsupport::TestStation {
     LvewStation() {
-        ws.programCode = "LVEW";
-        ws.state.accountingDate = "950215";
-        ws.state.currentPeriod = 14;
+        ledger_reports_testing::MenuStateOn950215(ws, "LVEW");
         ws.state.currentDivision = "01";
-        ws.state.accountNumberLength = 4;
-        const auto years = ledger_testing::TestFiscalYears();
-        for (size_t y = 0; y < 3; ++y) ws.state.fiscalYears[y] = years[y];
         keyboard.beforeKey = [this](size_t consumed) {
             std::string row = testsupport::trimmedRow(ws.screen, 24);
             const std::string below = testsupport::trimmedRow(ws.screen, 25);
@@ -87,15 +55,7 @@ struct LvewStation : testsupport::TestStation {
     // only when asked) and the division records. The shared fiscalYears keep all three, as
     // the menu copies them marked or not.
     void withSystemParameters(std::vector<library::DivisionRecord> divisions, bool lastYearSetUp = true) {
-        library::SystemParameterSet set = library::StandardSystemParameters(95, 12, '4', std::move(divisions));
-        if (!lastYearSetUp) set.years[0].setMark = " ";
-        std::string bytes;
-        for (const auto& [number, record] : library::SystemParameterRecords(set)) {
-            const size_t at = static_cast<size_t>(number - 1) * 73;
-            if (bytes.size() < at + 73) bytes.resize(at + 73, ' ');
-            bytes.replace(at, 73, PadToWidth(record, 73));
-        }
-        testsupport::writeFile(folder.file("SYSPARAM.RND"), bytes);
+        ledger_reports_testing::WriteSystemParameters(folder, std::move(divisions), lastYearSetUp);
     }
 
     void withAccounts(const std::vector<ledger_testing::TestAccount>& accounts) {
@@ -112,44 +72,12 @@ struct LvewStation : testsupport::TestStation {
         testsupport::writeFile(path, bytes);
     }
 
-    // Appends each posting's detail to its period's file, chains it behind the cell's last
-    // detail and rolls the cell balances forward, as the posting engine leaves them.
+    // Each posting's detail filed as the posting engine leaves it.
     void post(const std::vector<Posting>& postings) {
-        const std::string budgetPath = folder.file("GLBUDGET.RND");
-        std::string budget = testsupport::readFile(budgetPath);
-        const auto recordAt = [&](int r) { return budget.substr(static_cast<size_t>(r - 1) * 642, 642); };
-        for (const Posting& p : postings) {
-            const std::string key = ledger::AccountKey(p.account);
-            const int r = built.balanceRecord.at(key).at(p.link);
-            ledger::BalanceRecord b = ledger::BalanceRecord::unpack(recordAt(r));
-            std::vector<DetailRecord>& file = details[p.period];
-            DetailRecord d = p.detail;
-            d.balanceKey = b.balanceKey;
-            d.nextDetail = 0;
-            file.push_back(d);
-            const int16_t n = static_cast<int16_t>(file.size() + 1);
-            ledger::PeriodCell& cell = b.cells[static_cast<size_t>(p.period)];
-            if (cell.firstDetail == 0)
-                cell.firstDetail = n;
-            else
-                file[static_cast<size_t>(cell.lastDetail - 2)].nextDetail = n;
-            cell.lastDetail = n;
-            ledger::RollForward(b, p.period, d.amount, statement.at(key) == 'I', ledger::CellSums::Rounded);
-            budget.replace(static_cast<size_t>(r - 1) * 642, 642, b.pack());
-        }
-        testsupport::writeFile(budgetPath, budget);
-        writeDetailFiles();
+        ledger_reports_testing::PostDetails(folder, built, statement, details, postings);
     }
 
-    void writeDetailFiles() {
-        for (const auto& [period, records] : details) {
-            ledger::DetailFileHeader header;
-            header.recordCount = static_cast<int16_t>(records.size());
-            std::string bytes = header.pack();
-            for (const DetailRecord& d : records) bytes += d.pack();
-            testsupport::writeFile(folder.file("GLBKET" + ledger::PeriodSuffix(period) + ".RND"), bytes);
-        }
-    }
+    void writeDetailFiles() { ledger_reports_testing::WriteDetailFiles(folder, details); }
 
     // Keys: all divisions and all profit centres at start-up (with several of each).
     void allDivisions() { keyboard.key(Tab).enter().enter(); }

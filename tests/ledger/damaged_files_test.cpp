@@ -8,6 +8,7 @@
 #include "ledger/postingengine.h"
 #include "ledger_fixture.h"
 #include "library/core/bytes.h"
+#include "support/damagedfiles.h"
 #include "lcht_fixture.h"
 #include "lmnt_fixture.h"
 
@@ -184,17 +185,11 @@ TEST(LedgerFilesDamaged, TheChartNamesTheFileAndWritesNothing) {
         ChartStation s(1);
         ledger_testing::BuildLedger(s.ws, {{"1000", 'B', {1}}, {"4000", 'I', {1}}});
         d.damage(s);
-        const auto before = testsupport::folderSnapshot(s.folder.path());
         // Look 4000 up, then add 2000 and leave (the merge).
         s.keyboard.typeText("4000").enter().typeText("3");
         s.keyboard.typeText("2000").enter().typeText("y").typeText("LOAN").enter();
         for (int i = 0; i < 7; ++i) s.keyboard.enter();
         s.keyboard.typeText("y").escape();
-        bool ranOut = false;
-        const library::ProgramEnd end = s.run(&ranOut);
-        EXPECT_FALSE(ranOut);
-        EXPECT_EQ(end.kind, library::ProgramEnd::Kind::Fatal);
-        EXPECT_EQ(testsupport::trimmedRow(s.ws.screen, 24).substr(0, d.message.size()), d.message);
-        EXPECT_EQ(testsupport::folderSnapshot(s.folder.path()), before);
+        testsupport::ExpectFatalAndFilesUnchanged(s, d.message);
     }
 }

@@ -217,33 +217,22 @@ TEST(PostingConcurrently, TwoWorkstationsOfFiveHundredEntries) {
         Station s(folder.path(), clock);
         BuildLedger(s.ws, Accounts());
     }
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> children;
-    for (int c = 0; c < 2; ++c) {
-        children.push_back(testsupport::forkChild([&, c] {
-            ::close(start[1]);
-            char go = 0;
-            if (::read(start[0], &go, 1) != 1) return 3;
-            YieldingClock clock;
-            Station s(folder.path(), clock);
-            for (int j = 0; j < EntriesEach; ++j) {
-                const int period = 13 + (j + c) % 3;
-                const double a = 10 + c + (j % 50) * 0.01;
-                const double b = 3 + (j % 7) * 0.25;
-                JournalEntry e = Entry(period, "95" + PeriodSuffix(period - 12) + "15",
-                                       {Line("1000", "01", j % 2 ? "02" : "01", a, 'D'), Line("4000", "01", "01", b, 'C'),
-                                        Line("2000", "01", "01", a - b, 'C')});
-                const JournalOutcome outcome = PostJournalLines(s.ws, e);
-                if (outcome.problem) return 2;
-            }
-            return 0;
-        }));
-    }
-    ::close(start[0]);
-    ASSERT_EQ(::write(start[1], "gg", 2), 2);
-    ::close(start[1]);
-    for (pid_t child : children) EXPECT_EQ(testsupport::waitChild(child), 0);
+    const std::vector<int> statuses = testsupport::runTogether(2, [&](int c) {
+        YieldingClock clock;
+        Station s(folder.path(), clock);
+        for (int j = 0; j < EntriesEach; ++j) {
+            const int period = 13 + (j + c) % 3;
+            const double a = 10 + c + (j % 50) * 0.01;
+            const double b = 3 + (j % 7) * 0.25;
+            JournalEntry e = Entry(period, "95" + PeriodSuffix(period - 12) + "15",
+                                   {Line("1000", "01", j % 2 ? "02" : "01", a, 'D'), Line("4000", "01", "01", b, 'C'),
+                                    Line("2000", "01", "01", a - b, 'C')});
+            const JournalOutcome outcome = PostJournalLines(s.ws, e);
+            if (outcome.problem) return 2;
+        }
+        return 0;
+    });
+    for (int status : statuses) EXPECT_EQ(status, 0);
 
     const Audit audit = AuditLedger(folder.path());
     EXPECT_TRUE(audit.sound()) << audit.report();

@@ -179,23 +179,8 @@ std::vector<PageCase> pageCases() {
 }  // namespace
 
 TEST(VldgPages, ScreenReportByteForByte) {
-    for (const PageCase& c : pageCases()) {
-        SCOPED_TRACE(c.name);
-        AgedStation s;
-        c.setUp(s);
-        s.writeFiles(c.rate);
-        answerSteps(s.keyboard, c.answers);
-        s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
-        bool ranOut = false;
-        const ProgramEnd end = s.run(VLDG0631, &ranOut);
-        ASSERT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
-        const Lines expected = c.expected + ScreenFileEnd;
-        EXPECT_EQ(printedLines(s.bytes("SCREEN.REP")), expected);
-        EXPECT_EQ(s.bytes("SCREEN.REP"), joined(expected));
-        EXPECT_EQ(end.target, "RVUE");
-        EXPECT_EQ(s.keyboard.remaining(), 0u);
-        EXPECT_TRUE(ledgerWorkFiles(s.folder.path()).empty());
-    }
+    for (const PageCase& c : pageCases())
+        ExpectScreenReport(c, VLDG0631, [](AgedStation& s) { EXPECT_TRUE(ledgerWorkFiles(s.folder.path()).empty()); });
 }
 
 // On the printer every entry a pass handles sends a code 0 ahead of the next line, pages are

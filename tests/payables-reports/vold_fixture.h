@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,30 @@ inline VendorRecord payee(const std::string& code, const std::string& name, int 
     v.telephone = library::RightJustify(telephone, 14);
     v.currencyCode = currency;
     return v;
+}
+
+// A page case run to the screen report file: its setUp, the files written with its rate, its
+// answers confirmed and the screen report file chosen at the printer gate. The file must hold
+// its expected lines and the end byte, the run go on to the viewer and every key be used;
+// `after` checks what is left once the program ended.
+template <class Case>
+void ExpectScreenReport(const Case& c, library::ProgramFunction program,
+                        const std::function<void(AgedStation&)>& after = {}) {
+    SCOPED_TRACE(c.name);
+    AgedStation s;
+    c.setUp(s);
+    s.writeFiles(c.rate);
+    answerSteps(s.keyboard, c.answers);
+    s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
+    bool ranOut = false;
+    const library::ProgramEnd end = s.run(program, &ranOut);
+    ASSERT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
+    const Lines expected = c.expected + ScreenFileEnd;
+    EXPECT_EQ(printedLines(s.bytes("SCREEN.REP")), expected);
+    EXPECT_EQ(s.bytes("SCREEN.REP"), joined(expected));
+    EXPECT_EQ(end.target, "RVUE");
+    EXPECT_EQ(s.keyboard.remaining(), 0u);
+    if (after) after(s);
 }
 
 }  // namespace vold_testing

@@ -170,22 +170,7 @@ std::vector<PageCase> pageCases() {
 }  // namespace
 
 TEST(VoldPages, ScreenReportByteForByte) {
-    for (const PageCase& c : pageCases()) {
-        SCOPED_TRACE(c.name);
-        AgedStation s;
-        c.setUp(s);
-        s.writeFiles(c.rate);
-        answerSteps(s.keyboard, c.answers);
-        s.keyboard.typeText("y").key(ChangePrinter).typeText("O");
-        bool ranOut = false;
-        const ProgramEnd end = s.run(VOLD0631, &ranOut);
-        ASSERT_FALSE(ranOut) << s.row(23) << "|" << s.row(24);
-        const Lines expected = c.expected + ScreenFileEnd;
-        EXPECT_EQ(printedLines(s.bytes("SCREEN.REP")), expected);
-        EXPECT_EQ(s.bytes("SCREEN.REP"), joined(expected));
-        EXPECT_EQ(end.target, "RVUE");
-        EXPECT_EQ(s.keyboard.remaining(), 0u);
-    }
+    for (const PageCase& c : pageCases()) ExpectScreenReport(c, VOLD0631);
 }
 
 // On the printer a page is filled to its length; a new heading follows a vendor line once

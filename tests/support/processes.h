@@ -62,6 +62,31 @@ struct Signal {
     }
 };
 
+// Runs body(c) for c = 0..count-1, each in a child that waits at one gate, opened once all
+// are forked so that they run at the same time (a child finding the gate broken exits with
+// 3). Their exit statuses in order; all -1 when the gate could not be made.
+template <class Body>
+std::vector<int> runTogether(int count, Body body) {
+    int gate[2];
+    if (pipe(gate) != 0) return std::vector<int>(static_cast<size_t>(count), -1);
+    std::vector<pid_t> children;
+    for (int c = 0; c < count; ++c) {
+        children.push_back(forkChild([&, c] {
+            ::close(gate[1]);
+            char go = 0;
+            if (::read(gate[0], &go, 1) != 1) return 3;
+            return body(c);
+        }));
+    }
+    ::close(gate[0]);
+    const std::string go(static_cast<size_t>(count), 'g');
+    [[maybe_unused]] const auto written = ::write(gate[1], go.data(), go.size());
+    ::close(gate[1]);
+    std::vector<int> statuses;
+    for (pid_t child : children) statuses.push_back(waitChild(child));
+    return statuses;
+}
+
 // One line from a pipe, without its newline; false at the end of the pipe or on an error.
 inline bool readLine(int fd, std::string& line) {
     line.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "library/core/bytes.h"
+#include "support/damagedfiles.h"
 #include "vendors_fixture.h"
 
 using namespace vendors_testing;
@@ -60,16 +61,10 @@ TEST(VendorFilesDamaged, NamedOnRowTwentyFourAndNothingWritten) {
         VendorStation s;
         s.withVendors({vendor("ACME01", "Acme"), vendor("NEXT01", "Next")});
         d.damage(s);
-        const auto before = testsupport::folderSnapshot(s.folder.path());
         // Update ACME01's name, then add a vendor and leave (the merge).
         s.keyboard.typeText("ACME01").enter().typeText("1").typeText("Acme Two").enter().escape().typeText("y");
         addVendorKeys(s.keyboard, "BKIL01", "Bkil");
         s.keyboard.escape();
-        bool ranOut = false;
-        const library::ProgramEnd end = s.run(&ranOut);
-        EXPECT_FALSE(ranOut);
-        EXPECT_EQ(end.kind, library::ProgramEnd::Kind::Fatal);
-        EXPECT_EQ(testsupport::trimmedRow(s.ws.screen, 24).substr(0, d.message.size()), d.message);
-        EXPECT_EQ(testsupport::folderSnapshot(s.folder.path()), before);
+        testsupport::ExpectFatalAndFilesUnchanged(s, d.message);
     }
 }
