@@ -371,13 +371,18 @@ void PaymentProgram::EnterPaymentHeader() {
     bool done = false;
     h_.chequeNumber.clear();
     h_.paymentDate = t_.rememberedDate;
-    using StepFn = Step (PaymentProgram::*)(bool&);
-    const StepFn steps[] = {&PaymentProgram::ChooseTransactionType, &PaymentProgram::ChooseApplyMethod,
-                            &PaymentProgram::EnterChequeNumber, &PaymentProgram::EnterPaymentDate,
-                            &PaymentProgram::EnterPaymentAmount};
+    auto runStep = [&](int step) {
+        switch (step) {
+        case 0: return ChooseTransactionType(done);
+        case 1: return ChooseApplyMethod(done);
+        case 2: return EnterChequeNumber(done);
+        case 3: return EnterPaymentDate(done);
+        default: return EnterPaymentAmount(done);
+        }
+    };
     int step = 0;
     while (!done && step < 5) {
-        const Step s = (this->*steps[step])(done);
+        const Step s = runStep(step);
         if (done) break;
         if (s == Step::Back) {
             if (step == 0) done = true;
