@@ -30,6 +30,8 @@ float startPosition(float position) { return std::max(0.0f, std::floor(position 
 StepAnswer refused(const VendorStep& how) { return how.beepOnRefusal ? StepAnswer::Refuse() : StepAnswer::AskAgain(); }
 
 StepAnswer vendorFileEmpty(Workstation& ws, const VendorStep& how) {
+    // The step's help is still on row 24; the message is centred on a cleared row.
+    ws.screen.printAt(24, 1, library::Blanks(79));
     library::SPSPACE(ws, how.emptyText, 24, ws.state.colours[library::messageColour]);
     return StepAnswer::Abandon();
 }

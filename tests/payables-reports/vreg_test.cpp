@@ -167,6 +167,7 @@ TEST(ChequeRegisterSteps, NoEmployeeFilesSaysTheEmployeeFileIsEmpty) {
     bool ranOut = false;
     s.runRegister(&ranOut);
     EXPECT_NE(s.row(24).find("The employee file is empty."), std::string::npos) << s.row(24);
+    EXPECT_EQ(s.row(24).find("Clear"), std::string::npos) << "the step's help is left beside the message: " << s.row(24);
 }
 
 TEST(ChequeRegisterSteps, AStopPayeeBelowTheStartIsTakenAndSelectsNothing) {
