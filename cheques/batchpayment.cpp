@@ -549,6 +549,7 @@ Checked checkLocked(library::Workstation& ws, ledger::PostingSection& section, c
 }  // namespace
 
 std::string CheckBatch(library::Workstation& ws, const BatchPosting& b) {
+    if (!ws.files.isOpen(vbat::LedgerLines)) OpenLedgerLines(ws);   // the section closes it again
     ledger::PostingSection section(ws, ledger::BatchPaymentVariant());
     section.lock(b.period);
     const Checked c = checkLocked(ws, section, b);
@@ -565,6 +566,7 @@ BatchPreparation PrepareForReport(library::Workstation& ws, const BatchPosting& 
 
 BatchOutcome PostBatch(library::Workstation& ws, const BatchPosting& b) {
     BatchOutcome out;
+    if (!ws.files.isOpen(vbat::LedgerLines)) OpenLedgerLines(ws);
     ledger::PostingSection section(ws, ledger::BatchPaymentVariant());
     section.lock(b.period);
     Checked c = checkLocked(ws, section, b);

@@ -95,7 +95,8 @@ private:
     void showFigures();
     void actionMenu();
     void printReport();
-    void postEntries();
+    enum class AfterPost { Leave, Menu, VendorPrompt };
+    AfterPost postEntries();
     [[noreturn]] void leave();
 
     // Helpers
@@ -150,6 +151,7 @@ private:
     payments::GridColumns columns_;
     std::vector<payments::GridCell> cells_;
     int page_ = 1;
+    bool menuLeft_ = false;   // back to the vendor prompt
 };
 
 void BatchProgram::run() {
@@ -457,8 +459,9 @@ void BatchProgram::parameterSteps() {
     }
     page_ = 1;
     while (grid()) {
+        menuLeft_ = false;
         actionMenu();
-        if (exitFlag) return;
+        if (exitFlag || menuLeft_) return;
     }
 }
 
@@ -713,7 +716,13 @@ void BatchProgram::actionMenu() {
         switch (choice) {
             case 1: printReport(); break;
             case 2: page_ = 1; return;
-            case 3: postEntries(); exitFlag = true; return;
+            case 3:
+                switch (postEntries()) {
+                    case AfterPost::Leave: exitFlag = true; return;
+                    case AfterPost::VendorPrompt: menuLeft_ = true; return;
+                    case AfterPost::Menu: break;
+                }
+                break;
             case 4:
                 if (yesNo("Are you sure you want to exit") == "Y") {
                     exitFlag = true;
@@ -738,28 +747,25 @@ BatchPosting postingOf(const std::vector<PaymentWorkRecord>& lines, const std::s
     return b;
 }
 
-void BatchProgram::postEntries() {
+// A refused batch returns to the menu, one whose documents changed meanwhile to the vendor
+// prompt; a posted or declined one leaves.
+BatchProgram::AfterPost BatchProgram::postEntries() {
     const std::string computer = yesNo("Will these " + lowWord + "s be printed by the computer", "Y");
     lines = CompactBatch(lines, false);
     WriteWorkList(ws_, lines);
     BatchPosting b = postingOf(lines, startingNumber, accounts, sel.chequeDate, period, ws_.state.countryCode);
     b.computerCheques = computer == "Y";
-    OpenLedgerLines(ws_);
     const std::string problem = CheckBatch(ws_, b);
     if (!problem.empty()) {
         tell(problem);
-        ws_.files.close(vbat::LedgerLines);
-        exitFlag = false;
-        return;
+        return AfterPost::Menu;
     }
-    if (yesNo("Post this entry") != "Y") {
-        ws_.files.close(vbat::LedgerLines);
-        return;
-    }
-    OpenLedgerLines(ws_);
+    if (yesNo("Post this entry") != "Y") return AfterPost::Leave;
     const BatchOutcome out = PostBatch(ws_, b);
-    if (!out.message.empty()) tell(out.message);
     if (ws_.files.isOpen(vbat::LedgerLines)) ws_.files.close(vbat::LedgerLines);
+    if (out.result == BatchOutcome::Result::Posted) return AfterPost::Leave;
+    tell(out.message);
+    return out.result == BatchOutcome::Result::BalancesChanged ? AfterPost::VendorPrompt : AfterPost::Menu;
 }
 
 // =======================================================================================
