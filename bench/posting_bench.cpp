@@ -2,10 +2,14 @@
 // details, on a chart of 100 accounts built in a temporary folder. Each entry has two lines
 // that chain onto cells with long chains. The cost per line must not grow with the file:
 // a line touches one index search, one account, one balance record and three details,
-// never the whole file. "per_line" is the time of one journal line.
+// never the whole file. "per_line" is the time of one journal line. Every entry goes through
+// the write journal (written, flushed, applied, files flushed, removed): "flushes_per_entry"
+// and "flush_us_per_entry" are its flushes (fsync) and the time they take.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -136,6 +140,15 @@ void BM_PostJournalLine(benchmark::State& state) {
     const int perEntry = static_cast<int>(state.range(1));
     int64_t lines = 0;
     int k = 0;
+    int64_t flushes = 0;
+    double flushSeconds = 0;
+    platform::osCalls().fsync = [&](int fd) {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = ::fsync(fd);
+        flushSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++flushes;
+        return result;
+    };
     for (auto _ : state) {
         std::vector<std::string> entryLines;
         for (int i = 0; i < perEntry / 2; ++i, ++k) {
@@ -147,6 +160,10 @@ void BM_PostJournalLine(benchmark::State& state) {
         if (outcome.problem) state.SkipWithError(outcome.problem->message.c_str());
         lines += perEntry;
     }
+    platform::resetOsCalls();
+    const double entries = static_cast<double>(state.iterations());
+    state.counters["flushes_per_entry"] = static_cast<double>(flushes) / entries;
+    state.counters["flush_us_per_entry"] = flushSeconds * 1e6 / entries;
     state.counters["details_at_end"] = ledger.detailCount();
     state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -154,6 +154,9 @@ AccountLookup FindAccount(library::Workstation& ws, int indexFile, int accountFi
     if (hit.found == 0) return lookup;
 
     lookup.recordNumber = hit.pointer;
+    // A live entry never points past the account file.
+    if (hit.pointer > 0)
+        ws.files.checkRecord(accountFile, hit.pointer, library::TrimRight(key) + " points at record", indexFile);
     ws.files.get(accountFile, hit.pointer);
     lookup.record = AccountRecord::unpack(ws.files.buffer(accountFile).whole());
     // A pointer into a record of another number (deleted, or past the end of the file and

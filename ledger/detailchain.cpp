@@ -10,7 +10,8 @@ int ChainableDetails(library::Workstation& ws, int fileNumber) {
     const int64_t bytes = ws.files.lengthBytes(fileNumber);
     if (bytes < DetailRecordLength) return 0;
     const int onFile = static_cast<int>(bytes / DetailRecordLength) - 1;
-    return std::clamp(ws.files.readCount(fileNumber), 0, onFile);
+    // A reader judges the count itself: it never walks past what the file holds.
+    return std::clamp(ws.files.uncheckedCount(fileNumber), 0, onFile);
 }
 
 int WalkDetailChain(int firstDetail, int count, const std::function<std::string(int record)>& read,

@@ -6,6 +6,7 @@
 #include "ledger/accountnumberfield.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ private:
     Found searchIndex();
     Found searchOverflow();
     Found findUnderLocks();
+    void checkAccountPointer(int file, int pointer);
     Found findAccount();
     int appendBalanceRecord(const AccountLink& link);
 
@@ -149,6 +151,8 @@ private:
     int overflowCount_ = 0;
     library::OverflowList overflow_;
     std::string lowestIncomeAccount_;   // "" while there is none
+    // The writes made while the files are locked, applied all at once when they are unlocked.
+    std::optional<library::WriteSection> writes_;
     std::string account_ = Blanks(AccountKeyWidth);
     int numberColumn_ = 18;             // the heading's account number
     int pageColumn_ = 76;               // the grid's page number
@@ -741,6 +745,10 @@ void ChartOfAccounts::tell(const std::string& message) { library::SPSPACE(ws_, m
 void ChartOfAccounts::readCounts() {
     indexCount_ = ws_.files.readCount(ChartIndexFile);
     overflowCount_ = ws_.files.readCount(ChartOverflowFile);
+    // The account and balance files' counts are confirmed too, so that damage to either is
+    // met before an add writes anything.
+    ws_.files.readCount(ChartAccountFile);
+    ws_.files.readCount(ChartBalanceFile);
 }
 
 void ChartOfAccounts::loadOverflowList() {
@@ -755,11 +763,14 @@ void ChartOfAccounts::lockFiles(bool withBalances) {
     ws_.files.lock(ChartAccountFile);
     if (withBalances) ws_.files.lock(ChartBalanceFile);
     ws_.files.lock(ChartOverflowFile);
+    writes_.emplace(ws_.files, "LCHT");
 }
 
 // Released in the reverse order, each changed file reopened so that other stations' new
 // records are seen.
 void ChartOfAccounts::unlockFiles(bool withBalances) {
+    if (writes_) writes_->commit();
+    writes_.reset();
     ws_.files.unlock(ChartOverflowFile);
     library::OpenAccountOverflow(ws_, ChartOverflowFile);
     if (withBalances) {
@@ -780,6 +791,7 @@ void ChartOfAccounts::unlockEntryFiles() { unlockFiles(false); }
 
 AccountFileHeader ChartOfAccounts::readAccountHeader() {
     if (ws_.files.lengthBytes(ChartAccountFile) == 0) return AccountFileHeader{};
+    ws_.files.readCount(ChartAccountFile);   // accountsCreated confirmed by the file
     ws_.files.get(ChartAccountFile, 1);
     return AccountFileHeader::unpack(ws_.files.buffer(ChartAccountFile).whole());
 }
@@ -800,6 +812,8 @@ void ChartOfAccounts::writeAccount(int record, const AccountRecord& account) {
 }
 
 BalanceRecord ChartOfAccounts::readBalance(int record) {
+    ws_.files.checkRecord(ChartBalanceFile, record, "link of " + TrimRight(account_) + " at record",
+                          ChartAccountFile);
     ws_.files.get(ChartBalanceFile, record);
     return BalanceRecord::unpack(ws_.files.buffer(ChartBalanceFile).whole());
 }
@@ -820,6 +834,7 @@ int ChartOfAccounts::appendBalanceRecord(const AccountLink& link) {
     // The header is taken whole (a new file gets a blank one), so that its rest stays text.
     BalanceFileHeader header;
     if (ws_.files.lengthBytes(ChartBalanceFile) > 0) {
+        ws_.files.readCount(ChartBalanceFile);   // the record count confirmed by the file
         ws_.files.get(ChartBalanceFile, 1);
         header = BalanceFileHeader::unpack(ws_.files.buffer(ChartBalanceFile).whole());
     }
@@ -837,6 +852,7 @@ Found ChartOfAccounts::searchIndex() {
     const library::KeySearchResult r =
         library::SPEBINRY(ws_, library::KeySearch{AccountKeyWidth, 0, indexCount_, ChartIndexFile, account_});
     if (!r.found || r.pointer < 1) return {};
+    checkAccountPointer(ChartIndexFile, r.pointer);
     return {Source::Index, r.position, r.pointer};
 }
 
@@ -845,7 +861,13 @@ Found ChartOfAccounts::searchOverflow() {
     const library::KeySearchResult r =
         library::SPELNEAR(ws_, library::KeySearch{AccountKeyWidth, 0, overflowCount_, ChartOverflowFile, account_});
     if (!r.found) return {};
+    checkAccountPointer(ChartOverflowFile, r.pointer);
     return {Source::Overflow, r.position, r.pointer};
+}
+
+// An entry found must point at an account record on file, never past it.
+void ChartOfAccounts::checkAccountPointer(int file, int pointer) {
+    ws_.files.checkRecord(ChartAccountFile, pointer, TrimRight(account_) + " points at record", file);
 }
 
 Found ChartOfAccounts::findUnderLocks() {

@@ -213,6 +213,8 @@ bool ChartFirstRun(Workstation& ws, const std::vector<library::DivisionRecord>& 
     // Another workstation may have set the ledger up while the questions were open: its
     // chart, and the size it was written with, are left as they are.
     lockLedger(ws);
+    // The whole chart, its specials and the stored size: all or none.
+    library::WriteSection writes(ws.files, "LCHT");
     const bool stillNew = IsNewLedger(ws);
     if (stillNew) {
         library::SetAccountNumberLength(ws, size, true, ChartParameterFile);
@@ -221,6 +223,7 @@ bool ChartFirstRun(Workstation& ws, const std::vector<library::DivisionRecord>& 
         const StandardChartKind kind = StandardChartFor(ws.state.countryCode);
         if (standardChart) WriteStandardChart(ws, kind, pairs, [&] { WriteDefaultSpecialAccounts(ws, kind); });
     }
+    writes.commit();
     unlockAndReopenLedger(ws);
     ws.screen.printAt(24, 1, std::string(79, ' '));
 

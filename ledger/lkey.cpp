@@ -334,11 +334,14 @@ bool SpecialAccountsProgram::editSpecial(int page, int k, std::string& exitKey) 
 void SpecialAccountsProgram::writeSpecialsPage(int page) {
     const int n = LkeySpecialAccountsFile;
     ws_.files.lock(n);
+    // The page and the header: all or none.
+    library::WriteSection writes(ws_.files, "LKEY");
     for (int k = SpecialsPerPage * (page - 1) + 1; k <= SpecialsPerPage * page; ++k) {
         ws_.files.buffer(n).setWhole(SpecialAccountRecord::written(specialAccount_[static_cast<size_t>(k)]).pack());
         ws_.files.put(n, k + 1);
     }
     putHeader();
+    writes.commit();
     ws_.files.unlock(n);
     ws_.files.reopen(n);
 }
@@ -611,6 +614,8 @@ void SpecialAccountsProgram::SaveProductLines() {
     normal();
     ws_.screen.printAt(24, 8, "Saving sale account [      ], cost of goods sold account [      ]");
     ws_.files.lock(n);
+    // Every pair and the header's pair count: all or none.
+    library::WriteSection writes(ws_.files, "LKEY");
     pairRecord_.clear();
     for (size_t i = 0; i < rows_.size(); ++i) {
         const ProductLinePair pair = rows_[i].pair();
@@ -622,6 +627,7 @@ void SpecialAccountsProgram::SaveProductLines() {
     }
     pairCount_ = static_cast<int>(rows_.size());
     putHeader();
+    writes.commit();
     ws_.files.unlock(n);
     ws_.files.reopen(n);
     ws_.screen.printAt(24, 1, Blanks(79));

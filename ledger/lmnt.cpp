@@ -251,10 +251,9 @@ void LedgerUtilities::commitReplacement(platform::ReplaceJob& job) {
 std::vector<std::string> LedgerUtilities::readRecords(int fileNumber, int first, int count) {
     std::vector<std::string> records;
     if (count <= 0) return records;
-    platform::RecordFile& file = ws_.files.file(fileNumber);
-    const size_t length = static_cast<size_t>(file.recordLength());
+    const size_t length = static_cast<size_t>(ws_.files.file(fileNumber).recordLength());
     std::string bytes(static_cast<size_t>(count) * length, ' ');
-    ws_.errors.retry([&] { return file.getBlock(first, count, bytes.data()); });
+    ws_.files.getBlock(fileNumber, first, count, bytes.data());
     records.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) records.push_back(bytes.substr(static_cast<size_t>(i) * length, length));
     return records;

@@ -138,12 +138,11 @@ void LedgerUtilities::ConsolidateJournals() {
         // The period's details in one read; record r is element r - 2.
         const std::string headerRecord = headerOf(UtilitiesDetailFile);
         const DetailFileHeader header = DetailFileHeader::unpack(headerRecord);
-        const int64_t detailBytes = ws_.files.lengthBytes(UtilitiesDetailFile);
-        const int detailsOnFile = static_cast<int>(detailBytes / DetailRecordLength) - 1;
-        const int count = std::max(0, std::min<int>(header.recordCount, detailsOnFile));
+        // The count confirmed by the file (a damaged one ends the job before its swaps).
+        const int count = ws_.files.readCount(UtilitiesDetailFile);
         const std::vector<std::string> details = readRecords(UtilitiesDetailFile, 2, count);
-        // The cell that last passed each record: a chain that comes back to one of its own
-        // records is cut there instead of running for ever.
+        // The cell whose chain passed each record: a chain that comes back to a record, its
+        // own or another cell's, is damage, and so is a link outside the details.
         std::vector<int> seenBy(static_cast<size_t>(count) + 2, -1);
 
         int written = 0;
@@ -157,13 +156,26 @@ void LedgerUtilities::ConsolidateJournals() {
             text(12, 46, before.balanceKey.substr(8, 2));
 
             std::vector<double> amounts;
+            // Damage ends the job before its swaps: a link outside the details, a chain that
+            // comes back to a detail (its own or another cell's), a detail of another account.
+            const std::string chain = "chain of " + library::TrimRight(before.balanceKey) + ": ";
+            auto checkLink = [&](int at) {
+                if (at != 0 && (at < 2 || at > count + 1))
+                    ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(at) + " outside 2-" +
+                                                               std::to_string(count + 1) + ".");
+            };
+            checkLink(cell.firstDetail);
             WalkDetailChain(
                 cell.firstDetail, count, [&](int at) { return details[static_cast<size_t>(at - 2)]; },
                 [&](const ChainedDetail& d) {
                     int& seen = seenBy[static_cast<size_t>(d.record)];
-                    if (seen == static_cast<int>(v)) return false;
+                    if (seen >= 0)
+                        ws_.files.damaged(UtilitiesDetailFile, chain + "comes back to detail " + std::to_string(d.record) + ".");
+                    if (d.detail.balanceKey != before.balanceKey)
+                        ws_.files.damaged(UtilitiesDetailFile, chain + "detail " + std::to_string(d.record) + " is not its own.");
                     seen = static_cast<int>(v);
                     amounts.push_back(d.detail.amount);
+                    checkLink(d.detail.nextDetail);
                     return true;
                 });
             const double sum = ChainSum(amounts);

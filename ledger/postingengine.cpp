@@ -366,9 +366,21 @@ std::optional<PostingProblem> PostingSection::postLine(const PostingLine& line, 
     if (variant_.reopenDetailAfterAppend) cycleDetailFile();
 
     PeriodCell& c = balance.cells[static_cast<size_t>(period_)];
-    if (c.firstDetail == 0) {
+    if (c.firstDetail == 0 && c.lastDetail == 0) {
         c.firstDetail = n;
     } else {
+        // The cell's ends must be details of this cell on file: a damaged pointer would link
+        // the entry into another account's chain or past the file. Within the section, the
+        // damage ends the program before anything of the entry is written.
+        const std::string cellName = "cell " + TrimRight(detail.balanceKey) + "/" + PeriodSuffix(period_) + ": detail ";
+        for (int end : {int{c.firstDetail}, int{c.lastDetail}}) {
+            if (end < 2 || end > count + 1)
+                ws_.files.damaged(variant_.files.balanceFile, cellName + std::to_string(end) + ", outside 2-" +
+                                                                  std::to_string(count + 1) + ".");
+            ws_.files.get(detailFile, end);
+            if (DetailRecord::unpack(ws_.files.buffer(detailFile).whole()).balanceKey != detail.balanceKey)
+                ws_.files.damaged(variant_.files.balanceFile, cellName + std::to_string(end) + " is not its own.");
+        }
         // Only the link field of the previous last detail changes.
         ws_.files.get(detailFile, c.lastDetail);
         ws_.files.buffer(detailFile).setBytesAt(151, library::PackInt16(n));

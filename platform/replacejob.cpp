@@ -568,14 +568,14 @@ Failure ReplaceJob::abandon() {
 // ---------------------------------------------------------------------------------------
 // The write journal
 
-// "<magic>" then per file "FILE <recordLength> <recordsBefore> <records> <path>\n" and per
+// "<magic>" then per file "FILE <recordLength> <recordsBefore> <cutTo + 1> <records> <path>\n" and per
 // record "<number>\n" followed by its bytes, then "CRC <8 hex digits>\n" over everything
 // before it.
 std::string encodeJournal(const std::vector<JournalFile>& files) {
     std::string body = JournalMagic;
     for (const JournalFile& f : files) {
         body += "FILE " + std::to_string(f.recordLength) + " " + std::to_string(f.recordsBefore) + " " +
-                std::to_string(f.records.size()) + " " + f.path + "\n";
+                std::to_string(f.cutTo + 1) + " " + std::to_string(f.records.size()) + " " + f.path + "\n";
         for (const auto& [number, bytes] : f.records) {
             body += std::to_string(number) + "\n";
             std::string record = bytes;
@@ -620,15 +620,16 @@ bool decodeJournal(const std::string& bytes, std::vector<JournalFile>& files) {
         if (body.compare(at, 5, "FILE ") != 0) return false;
         at += 5;
         JournalFile f;
-        int64_t length = 0, before = 0, count = 0;
+        int64_t length = 0, before = 0, cut = 0, count = 0;
         if (!readNumber(body, at, ' ', length) || !readNumber(body, at, ' ', before) ||
-            !readNumber(body, at, ' ', count) || length <= 0 || length > (1 << 20))
+            !readNumber(body, at, ' ', cut) || !readNumber(body, at, ' ', count) || length <= 0 || length > (1 << 20))
             return false;
         const size_t pathEnd = body.find('\n', at);
         if (pathEnd == std::string::npos || pathEnd == at) return false;
         f.path = body.substr(at, pathEnd - at);
         f.recordLength = static_cast<int>(length);
         f.recordsBefore = before;
+        f.cutTo = cut - 1;
         at = pathEnd + 1;
         for (int64_t i = 0; i < count; ++i) {
             int64_t number = 0;
@@ -654,11 +655,15 @@ std::string stationName() {
     return out.empty() ? std::string("HOST") : out;
 }
 
-// Writes every record of the journal's files through its handle and flushes each file.
+// Cuts each file where the section cut it, writes every record through its handle and
+// flushes each file. Done twice, it gives the same files.
 Failure applyWrites(const std::vector<JournalFile>& files, const std::vector<RecordFile*>& handles) {
-    for (size_t i = 0; i < files.size(); ++i)
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i].cutTo >= 0)
+            if (Failure f = handles[i]->truncate(files[i].cutTo)) return f;
         for (const auto& [number, bytes] : files[i].records)
             if (Failure f = handles[i]->put(number, bytes)) return f;
+    }
     for (RecordFile* handle : handles)
         if (Failure f = handle->flush()) return f;
     return Failure::ok();

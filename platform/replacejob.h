@@ -140,7 +140,8 @@ struct JournalFile {
     std::string path;                          // host path
     int recordLength = 0;
     int64_t recordsBefore = 0;                 // records the file held before the section (its growth is the rest)
-    std::map<int64_t, std::string> records;    // record number -> bytes (recordLength each)
+    int64_t cutTo = -1;                        // the file is first cut to this many records (-1: not cut)
+    std::map<int64_t, std::string> records;    // record number -> bytes (recordLength each), written after the cut
     RecordFile* handle = nullptr;              // the writer's open handle, holding the section's lock
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "library/core/bytes.h"
+#include "library/core/prelude.h"
 #include "library/files/datafiles.h"
 #include "library/sorts/sorts.h"
 #include "library/core/workstation.h"
@@ -56,12 +57,19 @@ void setMasterLiveCount(Workstation& ws, const MergeSettings& s, int liveCount) 
     ws.files.put(master, 1);
 }
 
+// A live entry's record pointer must name a record of the master file.
+void checkPointer(Workstation& ws, const MergeSettings& s, int file, const std::string& entry) {
+    ws.files.checkRecord(s.masterFile, IndexEntry::unpack(entry).recordPointer,
+                         library::TrimRight(entryKeyOf(entry)) + " points at record", file);
+}
+
 // Pass 1: compacting the index. Returns the number of live entries kept.
 int compactIndex(Workstation& ws, const MergeSettings& s, int indexCount) {
     int kept = 0;
     for (int i = 1; i <= indexCount; ++i) {
         const std::string entry = readIndexEntry(ws, s.indexFile, i);
         if (IndexEntry::unpack(entry).recordPointer <= 0) continue;
+        checkPointer(ws, s, s.indexFile, entry);
         ++kept;
         // An entry that keeps its place is left as it is on file.
         if (kept != i) writeIndexEntry(ws, s.indexFile, kept, entry);
@@ -77,6 +85,7 @@ std::vector<std::string> collectOverflow(Workstation& ws, const MergeSettings& s
     for (int i = 1; i <= overflowCount; ++i) {
         const std::string entry = readIndexEntry(ws, s.overflowFile, i);
         if (entry.substr(0, static_cast<size_t>(s.keyLength)) == mark) continue;
+        checkPointer(ws, s, s.overflowFile, entry);
         list.push_back(entry);
         showKey(ws, s, entry);
     }
@@ -122,7 +131,7 @@ void mergeFromBack(Workstation& ws, const MergeSettings& s, const std::vector<st
 void emptyOverflow(Workstation& ws, const MergeSettings& s) {
     const int overflow = s.overflowFile;
     if (s.markOverflowEntries) {
-        const int count = ws.files.readCount(overflow);
+        const int count = ws.files.checkedCount(overflow);
         const std::string mark = IndexEntry{std::string(library::DeletionMark), 0}.pack().substr(0, EntryKeyWidth);
         for (int i = 1; i <= count; ++i) {
             std::string entry = readIndexEntry(ws, overflow, i);
@@ -131,8 +140,7 @@ void emptyOverflow(Workstation& ws, const MergeSettings& s) {
         }
     }
     if (ws.files.lengthBytes(overflow) > 0) writeIndexHeader(ws, overflow, 0);
-    platform::RecordFile& file = ws.files.file(overflow);
-    ws.errors.retry([&] { return file.truncate(0); });
+    ws.files.truncate(overflow, 0);
 }
 
 }  // namespace
@@ -153,10 +161,13 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
         if (s.lockMasterWhole) ws.files.lock(s.masterFile);
         ws.files.lock(s.overflowFile);
     }
+    // Every write of the merge is applied at once at the end (or, with the caller's locks
+    // held, with the caller's section): a merge cut short leaves the index as it was.
+    library::WriteSection writes(ws.files, ws.programCode);
     // The counts that matter are the ones under the locks: another workstation may have
     // added or merged between the read above and the locks.
-    indexCount = ws.files.readCount(s.indexFile);
-    overflowCount = ws.files.readCount(s.overflowFile);
+    indexCount = ws.files.checkedCount(s.indexFile);
+    overflowCount = ws.files.checkedCount(s.overflowFile);
 
     ws.screen.printAt(s.messageRow, s.messageColumn, "Shuffling indices, pass [1] index [      ]");
 
@@ -169,14 +180,16 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
     showPass(ws, s, 3);
     library::SPIHEAPS(1, EntryKeyWidth, liveOverflow, mergeList);
 
+    const int newCount = indexCount + liveOverflow;
+    if (newCount > library::FileTable::MaxCount)
+        ws.files.damaged(s.indexFile, "merged with the overflow it would count " + std::to_string(newCount) + ".");
+
     showPass(ws, s, 4);
     mergeFromBack(ws, s, mergeList, indexCount);
 
-    const int newCount = indexCount + liveOverflow;
     writeIndexHeader(ws, s.indexFile, newCount);
     // Entries left past the new count by the compaction go, so that the file holds its count.
-    platform::RecordFile& index = ws.files.file(s.indexFile);
-    ws.errors.retry([&] { return index.truncate(int64_t{newCount} + 1); });
+    ws.files.truncate(s.indexFile, int64_t{newCount} + 1);
 
     if (s.lockMasterWhole || s.locksHeld) {
         setMasterLiveCount(ws, s, newCount);
@@ -187,6 +200,7 @@ int MergeOverflow(Workstation& ws, const MergeSettings& s, library::OverflowList
     }
 
     emptyOverflow(ws, s);
+    writes.commit();
     list.clear();
     if (s.locksHeld) {
         if (s.clearRowAfter) ws.screen.printAt(s.messageRow, 1, std::string(79, ' '));

@@ -153,6 +153,7 @@ private:
 
     // Deletion
     void deleteVendor();
+    void checkVendorPointer(int file);
     double vendorOpenBalance(int firstLedgerRecord);
     bool markVendorDeleted();
 
@@ -251,6 +252,7 @@ void VendorUpdate::setUpCashVendorOnFirstUse() {
     ws_.files.lock(VendorFileNumber);
     const bool firstUse = ws_.files.readCount(VendorIndexFile) == 0 && ws_.files.readCount(VendorOverflowFile) == 0 &&
                           ws_.files.lengthBytes(VendorFileNumber) <= VendorRecordLength;
+    library::WriteSection writes(ws_.files, ws_.programCode);
     if (firstUse) {
         // A header already on file keeps its cheque numbers.
         VendorFileHeader header = ws_.files.lengthBytes(VendorFileNumber) >= VendorRecordLength ? readVendorHeader()
@@ -267,6 +269,7 @@ void VendorUpdate::setUpCashVendorOnFirstUse() {
         ws_.files.buffer(VendorOverflowFile).setWhole(IndexFileHeader{0}.pack());
         ws_.files.put(VendorOverflowFile, 1);
     }
+    writes.commit();
     ws_.files.unlock(VendorFileNumber);
     library::OpenVendorFile(ws_, VendorFileNumber);
     ws_.files.unlock(VendorOverflowFile);
@@ -325,6 +328,7 @@ void VendorUpdate::findVendor() {
         source_ = Source::Index;
         entryRecord_ = inIndex.position;
         vendorRecord_ = inIndex.pointer;
+        checkVendorPointer(VendorIndexFile);
         return;
     }
     if (overflowCount_ <= 0) return;
@@ -335,7 +339,15 @@ void VendorUpdate::findVendor() {
         source_ = Source::Overflow;
         entryRecord_ = inOverflow.position;
         vendorRecord_ = inOverflow.pointer;
+        checkVendorPointer(VendorOverflowFile);
     }
+}
+
+// The entry found must point at a vendor record on file: a damaged pointer would have the
+// vendor read from blanks and written where no record is.
+void VendorUpdate::checkVendorPointer(int file) {
+    ws_.files.checkRecord(VendorFileNumber, vendorRecord_,
+                          library::TrimRight(code_) + " points at record", file);
 }
 
 void VendorUpdate::offerFoundVendor() {
@@ -755,6 +767,8 @@ bool VendorUpdate::saveNewVendor(const Form& edit) {
     ws_.files.lock(VendorOverflowFile);
     const int indexCount = ws_.files.readCount(VendorIndexFile);
     const int overflowCount = ws_.files.readCount(VendorOverflowFile);
+    // The record, the vendor file's counts and the overflow entry with its count: all or none.
+    library::WriteSection writes(ws_.files, ws_.programCode);
     const auto release = [&] {
         ws_.files.unlock(VendorOverflowFile);
         ws_.files.unlock(VendorIndexFile);
@@ -768,6 +782,7 @@ bool VendorUpdate::saveNewVendor(const Form& edit) {
     }
 
     ws_.files.lockRecords(VendorFileNumber, 1, 1);
+    ws_.files.readCount(VendorFileNumber);   // vendorsCreated confirmed by the file
     VendorFileHeader header = readVendorHeader();
     if (vendorFileFull(header.vendorsCreated, overflowCount)) {
         ws_.files.unlockRecords(VendorFileNumber, 1, 1);
@@ -792,6 +807,7 @@ bool VendorUpdate::saveNewVendor(const Form& edit) {
     ws_.files.put(VendorOverflowFile, int64_t{overflowCount} + 2);
     ws_.files.writeCount(VendorOverflowFile, overflowCount + 1);
     overflow_.insert(code_, entry.recordPointer, CodeWidth);
+    writes.commit();
     release();
 
     library::OpenVendorOverflow(ws_, VendorOverflowFile);
@@ -848,6 +864,8 @@ bool VendorUpdate::markVendorDeleted() {
         ws_.files.get(file, entryRecord_);
         IndexEntry entry = IndexEntry::unpack(ws_.files.buffer(file).whole());
         if (entry.key == code_ && entry.live()) {
+            // The entry's mark and the active count: both or neither.
+            library::WriteSection writes(ws_.files, ws_.programCode);
             if (source_ == Source::Index)
                 entry.markDeleted();
             else
@@ -863,6 +881,7 @@ bool VendorUpdate::markVendorDeleted() {
             --header.activeVendors;
             writeVendorHeader(header);
             ws_.files.unlockRecords(VendorFileNumber, 1, 1);
+            writes.commit();
             return true;
         }
         ws_.files.unlockRecords(file, entryRecord_, entryRecord_);

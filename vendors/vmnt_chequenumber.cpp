@@ -51,6 +51,7 @@ void PayablesUtilities::ResetNextChequeNumber() {
     if (isExitKey(field.exitKey)) return;
 
     ws_.files.lock(VendorFileNumber);
+    library::WriteSection writes(ws_.files, "VMNT");
     VendorFileHeader header;   // an empty vendor file gets counts 0, not the blanks of a missing record
     if (ws_.files.lengthBytes(VendorFileNumber) > 0) {
         ws_.files.get(VendorFileNumber, 1);
@@ -58,6 +59,7 @@ void PayablesUtilities::ResetNextChequeNumber() {
     }
     header.lastChequeNumber(bank.bank).lastNumber = static_cast<float>(library::FieldValue(field.text) - 1);
     writeRecord(VendorFileNumber, 1, header.pack());
+    writes.commit();
     ws_.files.unlock(VendorFileNumber);
     readCounts();
 }

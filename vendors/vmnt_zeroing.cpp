@@ -42,6 +42,8 @@ void PayablesUtilities::ZeroKeyVendorAmounts() {
     text(23, 23, "Working on vendor   [      ]");
     text(24, 23, "Terminal will beep when finished.");
 
+    // Every vendor zeroed and the ledger emptied: all or none.
+    library::WriteSection writes(ws_.files, "VMNT");
     forEachVendor([&](int vendorRecord, const std::string&) {
         ws_.files.get(VendorFileNumber, vendorRecord);
         VendorRecord v = VendorRecord::unpack(ws_.files.buffer(VendorFileNumber).whole());
@@ -62,10 +64,8 @@ void PayablesUtilities::ZeroKeyVendorAmounts() {
 
     // Emptied in place under its lock while the vendor file is still locked: no posting can
     // fall between the last vendor written and the empty ledger.
-    if (yes[LedgerDetail]) {
-        platform::RecordFile& ledger = ws_.files.file(LedgerFileNumber);
-        ws_.errors.retry([&] { return ledger.truncate(0); });
-    }
+    if (yes[LedgerDetail]) ws_.files.truncate(LedgerFileNumber, 0);
+    writes.commit();
     // The files the links pointed into go before the vendor file is let go as well.
     if (yes[PurchaseOrders]) {
         library::removeFile(ws_, dataHostPath("POTOP"));
@@ -132,6 +132,8 @@ void PayablesUtilities::ZeroOneVendorBalance() {
         library::SPSPACE(ws_, "This vendor code is no longer on file.", 21, colour(library::messageColour));
         return finish();
     }
+    // The vendor and its ledger entries voided: all or none.
+    library::WriteSection writes(ws_.files, "VMNT");
     v.balanceOwing = 0;
     v.firstLedgerRecord = 0;
     v.purchaseRecordLastYear = v.purchaseRecordThisYear = v.purchaseRecordNextYear = 0;
@@ -149,6 +151,7 @@ void PayablesUtilities::ZeroOneVendorBalance() {
         l.entryType = VoidEntryType;
         writeRecord(LedgerFileNumber, r, l.pack());
     }
+    writes.commit();
     ws_.files.unlock(LedgerFileNumber);
     ws_.files.unlock(VendorFileNumber);
     readCounts();

@@ -1,6 +1,7 @@
 #include "library/files/datafiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -168,6 +169,10 @@ void FileTable::readRecord(Entry& e, int64_t recordNumber, std::string& out, int
             out = it->second;
             return;
         }
+        if (c->cutTo >= 0 && recordNumber > c->cutTo) {
+            out.assign(static_cast<size_t>(e.recordLength), ' ');   // cut away: past the end
+            return;
+        }
     }
     errors_.retry([&] { return e.file.get(recordNumber, out); }, location);
 }
@@ -183,30 +188,52 @@ void FileTable::writeRecord(Entry& e, int64_t recordNumber, std::string_view byt
                        location);
         throw ProgramEnd{ProgramEnd::Kind::Fatal, "", platform::code::BadRecordNumber, e.path};
     }
-    Collected* c = collectedFor(e.path);
-    if (!c) {
-        Collected fresh;
-        fresh.recordLength = e.recordLength;
-        errors_.retry([&] { return e.file.recordCount(fresh.recordsBefore); }, location);
-        fresh.records = fresh.recordsBefore;
-        c = &collected_.emplace(e.path, std::move(fresh)).first->second;
-        collectedOrder_.push_back(e.path);
-    }
+    Collected* c = &collect(e, location);
     std::string record(bytes.substr(0, std::min(bytes.size(), static_cast<size_t>(c->recordLength))));
     record.resize(static_cast<size_t>(c->recordLength), ' ');
     auto it = c->writes.find(recordNumber);
-    Undo undo{e.path, recordNumber, it != c->writes.end(), {}, c->records};
+    Undo undo{e.path, recordNumber, it != c->writes.end(), {}, c->records, c->cutTo, {}};
     if (undo.had) undo.previous = std::move(it->second);
     undo_.push_back(std::move(undo));
     c->writes[recordNumber] = std::move(record);
     c->records = std::max(c->records, recordNumber);
 }
 
+FileTable::Collected& FileTable::collect(Entry& e, int location) {
+    if (Collected* c = collectedFor(e.path)) return *c;
+    Collected fresh;
+    fresh.recordLength = e.recordLength;
+    errors_.retry([&] { return e.file.recordCount(fresh.recordsBefore); }, location);
+    fresh.records = fresh.recordsBefore;
+    collectedOrder_.push_back(e.path);
+    return collected_.emplace(e.path, std::move(fresh)).first->second;
+}
+
 int64_t FileTable::fileBytes(Entry& e, int location) {
     int64_t bytes = 0;
     errors_.retry([&] { return e.file.length(bytes); }, location);
-    if (Collected* c = collectedFor(e.path)) bytes = std::max(bytes, c->records * c->recordLength);
+    if (Collected* c = collectedFor(e.path)) {
+        if (c->cutTo >= 0) bytes = std::min(bytes, c->cutTo * c->recordLength);
+        bytes = std::max(bytes, c->records * c->recordLength);
+    }
     return bytes;
+}
+
+void FileTable::truncate(int number, int64_t records, int location) {
+    Entry& e = entry(number);
+    if (depth_ == 0) {
+        errors_.retry([&] { return e.file.truncate(records); }, location);
+        return;
+    }
+    Collected& c = collect(e, location);
+    Undo undo{e.path, 0, false, {}, c.records, c.cutTo, {}};
+    for (auto it = c.writes.upper_bound(records); it != c.writes.end();) {
+        undo.cutAway.insert(*it);
+        it = c.writes.erase(it);
+    }
+    undo_.push_back(std::move(undo));
+    c.cutTo = c.cutTo < 0 ? records : std::min(c.cutTo, records);
+    c.records = records;
 }
 
 void FileTable::get(int number, int64_t recordNumber, int location) {
@@ -219,7 +246,7 @@ void FileTable::get(int number, int64_t recordNumber, int location) {
 std::string FileTable::getBlock(int number, int64_t first, int64_t count, int location) {
     Entry& e = entry(number);
     std::string bytes(static_cast<size_t>(count > 0 ? count : 0) * static_cast<size_t>(e.recordLength), ' ');
-    if (count > 0) errors_.retry([&] { return e.file.getBlock(first, count, bytes.data()); }, location);
+    if (count > 0) getBlock(number, first, count, bytes.data(), location);
     return bytes;
 }
 
@@ -254,8 +281,26 @@ void FileTable::lockRecords(int number, int64_t first, int64_t last, int locatio
 
 void FileTable::unlockRecords(int number, int64_t first, int64_t last, int location) {
     Entry& e = entry(number);
+    if (collectedFor(e.path)) {
+        e.recordUnlocksWaiting.emplace_back(first, last);
+        return;
+    }
     errors_.retry([&] { return e.file.unlockRecords(first, last); }, location);
     if (e.recordLocks > 0) --e.recordLocks;
+}
+
+void FileTable::getBlock(int number, int64_t first, int64_t count, char* dest, int location) {
+    Entry& e = entry(number);
+    errors_.retry([&] { return e.file.getBlock(first, count, dest); }, location);
+    const Collected* c = collectedFor(e.path);
+    if (!c || count <= 0) return;
+    const size_t length = static_cast<size_t>(e.recordLength);
+    if (c->cutTo >= 0 && first + count - 1 > c->cutTo) {
+        const int64_t from = std::max(first, c->cutTo + 1);
+        std::fill(dest + (from - first) * static_cast<int64_t>(length), dest + count * static_cast<int64_t>(length), ' ');
+    }
+    for (auto it = c->writes.lower_bound(first); it != c->writes.end() && it->first < first + count; ++it)
+        std::copy(it->second.begin(), it->second.end(), dest + (it->first - first) * static_cast<int64_t>(length));
 }
 
 int64_t FileTable::lengthBytes(int number, int location) { return fileBytes(entry(number), location); }
@@ -268,12 +313,39 @@ std::string FileTable::readHeader(Entry& e, int location) {
     return header;
 }
 
-int FileTable::readCount(int number, int location) {
+int FileTable::readCount(int number, int location) { return checkedCount(number, location); }
+
+int FileTable::uncheckedCount(int number, int location) {
     Entry& e = entry(number);
     const std::string header = readHeader(e, location);
     // An empty file counts as n = 0 (a blank header read past the end would not).
     return header.empty() ? 0 : UnpackInt16(header);
 }
+
+int FileTable::checkedCount(int number, int location) {
+    Entry& e = entry(number);
+    const int n = uncheckedCount(number, location);
+    const int64_t records = fileBytes(e, location) / e.recordLength;
+    if (n < 0) damaged(number, "count " + std::to_string(n) + " is negative.");
+    if (records > 0 && int64_t{n} + 1 > records)
+        damaged(number, "count " + std::to_string(n) + " but " + std::to_string(records - 1) + " records on file.");
+    return n;
+}
+
+void FileTable::checkRecord(int number, int64_t record, const std::string& what, int holder, int location) {
+    Entry& e = entry(number);
+    const int64_t records = fileBytes(e, location) / e.recordLength;
+    if (record < 2 || record > records)
+        damaged(holder ? holder : number, what + " " + std::to_string(record) + ", outside 2-" +
+                                              std::to_string(std::max<int64_t>(records, 1)) + ".");
+}
+
+std::string fileNameOf(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+void FileTable::damaged(int number, const std::string& reason) { errors_.damaged(entry(number).path, reason); }
 
 void FileTable::writeCount(int number, int count, int location) {
     Entry& e = entry(number);
@@ -285,8 +357,8 @@ void FileTable::writeCount(int number, int count, int location) {
 
 int64_t FileTable::appendLocked(int number, int location) {
     Entry& e = entry(number);
-    const int n = readCount(number, location);
-    if (n < 0 || n >= MaxCount) {
+    const int n = checkedCount(number, location);
+    if (n >= MaxCount) {
         // A raised count would wrap negative and the next append would write before record 1:
         // stop before anything is written.
         errors_.handle(platform::Failure{platform::code::BadRecordNumber, e.path,
@@ -360,9 +432,12 @@ void FileTable::commitSection(int location) {
         std::vector<platform::JournalFile> files;
         for (const std::string& path : collectedOrder_) {
             const Collected& c = collected_.at(path);
-            files.push_back({path, c.recordLength, c.recordsBefore, c.writes, handleFor(path)});
+            files.push_back({path, c.recordLength, c.recordsBefore, c.cutTo, c.writes, handleFor(path)});
         }
-        platform::WriteJournal journal(folderOf(collectedOrder_.front()), sectionName_);
+        std::string name;
+        for (char c : sectionName_.substr(0, 16))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        platform::WriteJournal journal(folderOf(collectedOrder_.front()), name.empty() ? "WRITES" : name);
         errors_.retry([&] { return journal.commit(files); }, location);
     }
     collected_.clear();
@@ -370,6 +445,11 @@ void FileTable::commitSection(int location) {
     undo_.clear();
     // What the program asked for while the writes waited, in the order of the numbers.
     for (auto& [number, e] : entries_) {
+        for (auto [first, last] : e->recordUnlocksWaiting) {
+            errors_.retry([&] { return e->file.unlockRecords(first, last); }, location);
+            if (e->recordLocks > 0) --e->recordLocks;
+        }
+        e->recordUnlocksWaiting.clear();
         if (e->unlockWaiting) {
             e->unlockWaiting = false;
             errors_.retry([&] { return e->file.unlockWhole(); }, location);
@@ -388,10 +468,12 @@ void FileTable::takeBack(size_t undoMark) {
         Undo& u = undo_.back();
         auto c = collected_.find(u.path);
         if (c != collected_.end()) {
-            if (u.had) c->second.writes[u.record] = std::move(u.previous);
+            if (u.record == 0) c->second.writes.merge(u.cutAway);   // a cut taken back
+            else if (u.had) c->second.writes[u.record] = std::move(u.previous);
             else c->second.writes.erase(u.record);
             c->second.records = u.previousRecords;
-            if (c->second.writes.empty()) {
+            c->second.cutTo = u.previousCut;
+            if (c->second.writes.empty() && c->second.cutTo < 0) {
                 collected_.erase(c);
                 collectedOrder_.erase(std::remove(collectedOrder_.begin(), collectedOrder_.end(), u.path),
                                       collectedOrder_.end());
@@ -409,6 +491,11 @@ void FileTable::endSection() {
     collectedOrder_.clear();
     undo_.clear();
     for (auto& [number, e] : entries_) {
+        for (auto [first, last] : e->recordUnlocksWaiting) {
+            e->file.unlockRecords(first, last);
+            if (e->recordLocks > 0) --e->recordLocks;
+        }
+        e->recordUnlocksWaiting.clear();
         if (e->unlockWaiting) e->file.unlockWhole();
         if (e->reopenWaiting) {
             e->file.close();

@@ -86,8 +86,9 @@ public:
     void unlockRecords(int number, int64_t first, int64_t last, int location = 0);
     int64_t lengthBytes(int number, int location = 0);   // LOF
 
-    // Count header: n from bytes 1-2 of record 1 (0 for an empty file). Neither count call
-    // touches the number's buffer, so a record being built there survives them.
+    // Count header: n from bytes 1-2 of record 1 (0 for an empty file), checked against the
+    // file (checkedCount: a damaged count ends the program). Neither count call touches the
+    // number's buffer, so a record being built there survives them.
     int readCount(int number, int location = 0);
     // Re-reads record 1 and replaces only its bytes 1-2 by n; the rest stays as it was.
     void writeCount(int number, int count, int location = 0);
@@ -100,6 +101,29 @@ public:
     // in a fixed order): count re-read, record written at n + 2, count raised; the caller
     // unlocks in its own order and then reopens.
     int64_t appendLocked(int number, int location = 0);
+
+    // Damaged files. Every count and pointer read from a file is checked against the file
+    // before it is used, so that a damaged header or link never makes a write land outside
+    // the data: a failed check is CommonErrorHandler::damaged (row 24, the program ends).
+    //
+    // The count n of bytes 1-2 of record 1, confirmed by the file: 0 <= n and records
+    // 2..n+1 all whole on file (an empty file counts 0).
+    int checkedCount(int number, int location = 0);
+    // The count as it stands, for a caller that judges it itself.
+    int uncheckedCount(int number, int location = 0);
+    // A record pointer into file `number`, read from file `holder` (the damaged one when it
+    // fails; `number` itself when 0): one of the data records 2.. of the whole records the
+    // file holds. `what` names the pointer in the message, which must fit row 24:
+    // "<what> <record>, outside 2-<last>.".
+    void checkRecord(int number, int64_t record, const std::string& what, int holder = 0, int location = 0);
+    [[noreturn]] void damaged(int number, const std::string& reason);
+
+    // Records first .. first + count - 1 into dest in one sequential read (RecordFile::getBlock),
+    // with the writes of an open section laid over them.
+    void getBlock(int number, int64_t first, int64_t count, char* dest, int location = 0);
+
+    // Cuts the file to `records` records (in a write section: collected like a write).
+    void truncate(int number, int64_t records, int location = 0);
 
     // Closes and opens the number again on the same path, length and views; the buffer
     // keeps its bytes.
@@ -131,6 +155,7 @@ private:
         // Asked for while the file had writes waiting in a section; done once it ends.
         bool unlockWaiting = false;
         bool reopenWaiting = false;
+        std::vector<std::pair<int64_t, int64_t>> recordUnlocksWaiting;
     };
     // The writes a section collected for one file, and what each replaced (to take back the
     // writes of an inner section that ends without its commit).
@@ -138,6 +163,7 @@ private:
         int recordLength = 0;
         int64_t recordsBefore = 0;                 // records on file when the section first wrote it
         int64_t records = 0;                       // records it holds with the collected writes
+        int64_t cutTo = -1;                        // cut to this many records first (-1: not cut)
         std::map<int64_t, std::string> writes;     // record number -> bytes
     };
     struct Undo {
@@ -146,6 +172,8 @@ private:
         bool had = false;          // the record had a collected write before this one
         std::string previous;
         int64_t previousRecords = 0;
+        int64_t previousCut = -1;
+        std::map<int64_t, std::string> cutAway;    // a cut: the collected writes it dropped
     };
 
     void openEntry(Entry& e, int location);
@@ -156,6 +184,7 @@ private:
     void writeRecord(Entry& e, int64_t recordNumber, std::string_view bytes, int location);
     int64_t fileBytes(Entry& e, int location);
     Collected* collectedFor(const std::string& path);
+    Collected& collect(Entry& e, int location);
 
     // WriteSection's steps.
     void beginSection(const std::string& name);
@@ -213,6 +242,9 @@ private:
     bool outermost_ = false;
     bool committed_ = false;
 };
+
+// The file name of a host path ("GLBKET24.RND"), as messages name a file.
+std::string fileNameOf(const std::string& hostPath);
 
 // Removes a file whose name may be open elsewhere; refused (error handler) while another
 // workstation holds it open. A missing file is no error.

@@ -1,6 +1,7 @@
 #include "library/files/errorhandler.h"
 
 #include "library/editors/messages.h"
+#include "library/files/datafiles.h"
 #include "library/printing/printing.h"
 #include "library/core/prelude.h"
 #include "library/program/programend.h"
@@ -85,6 +86,16 @@ void CommonErrorHandler::paperOut() {
     } else {
         SPSPACE(ws_, "Printer is not ready. ", 25, 0);
     }
+}
+
+void CommonErrorHandler::damaged(const std::string& hostPath, const std::string& reason) {
+    const std::string message = "The file " + fileNameOf(hostPath) + " is damaged: " + reason;
+    platform::Screen& screen = ws_.screen;
+    screen.beep();
+    screen.printAt(24, 1, RowBlanks);
+    screen.printAt(24, 1, message.substr(0, 79));
+    installed_ = false;
+    throw ProgramEnd{ProgramEnd::Kind::Fatal, "", platform::code::BadRecordNumber, message + "\n" + hostPath};
 }
 
 // Anything else ends the program where it stands. The file's name and the system's reason

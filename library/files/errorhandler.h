@@ -48,6 +48,11 @@ public:
 
     bool waiting() const { return waiting_; }
 
+    // A count or pointer read from a file does not fit the file: "The file NAME is damaged:
+    // <reason>" on row 24, then the program ends as on a fatal error, before its first write
+    // (an open write section applies nothing).
+    [[noreturn]] void damaged(const std::string& hostPath, const std::string& reason);
+
     // A device fault is retried at once, but a fault that lasts through this many retries
     // in a row is reported as fatal rather than spinning for ever.
     static constexpr int DeviceRetryLimit = 100;

@@ -3,9 +3,11 @@
 // place where a platform failure is dealt with.
 //
 //   datafiles.h/.cpp     a program's numbered files, the openers and the conventions every data
-//                        file shares (header record, counts, record buffers)
+//                        file shares (header record, counts, record buffers); the journaled
+//                        write section (WriteSection) and the damaged-file checks
 //   sysparam.h/.cpp      the SYSPARAM file: company, fiscal years, posting control, divisions
-//   errorhandler.h/.cpp  the common error handler: retries, lock waits, questions, fatal ends
+//   errorhandler.h/.cpp  the common error handler: retries, lock waits, questions, fatal ends,
+//                        damaged files
 //
 // This header is the one include for the group.
 #include "library/files/datafiles.h"

@@ -106,8 +106,7 @@ void EntryScan::fill() {
         ::operator new[](static_cast<size_t>(BlockEntries * recordLength_), std::align_val_t(4096))));
     blockFirst_ = next_;
     blockCount_ = std::min(BlockEntries, last_ - next_ + 1);
-    platform::RecordFile& file = ws_.files.file(fileNumber_);
-    ws_.errors.retry([&] { return file.getBlock(blockFirst_ + 1, blockCount_, block_.get()); });
+    ws_.files.getBlock(fileNumber_, blockFirst_ + 1, blockCount_, block_.get());
 }
 
 bool EntryScan::next(int& entry, std::string_view& record) {

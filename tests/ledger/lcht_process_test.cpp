@@ -8,6 +8,7 @@
 
 #include "lcht_fixture.h"
 #include "platform/clock.h"
+#include "platform/replacejob.h"
 #include "support/processes.h"
 
 using namespace lcht_testing;
@@ -138,42 +139,39 @@ TEST(LchtTwoWorkstations, AddingAtOnceLosesNoneAndNeverDuplicatesANumber) {
     EXPECT_EQ(files.bytes("GLOVER.RND"), "");
 }
 
-// The first run killed part way through its writes leaves a ledger that is still new: the
-// next run offers the chart again and ends with files identical to an uninterrupted run.
+// The first run killed at any of its writes: once the folder is opened again the chart is
+// there whole (its journal was whole) or not at all, a ledger still new that the next run
+// offers again; either way the files end identical to an uninterrupted run.
 TEST(LchtFirstRunKilled, NextRunWritesTheWholeChartAgain) {
     ChartStation reference(1);
     reference.keyboard.typeText("y").escape();
     reference.run();
     const std::map<std::string, std::string> whole = ledger_testing::Snapshot(reference.folder.path());
 
-    // SYSPARAM is write 1; then three writes an account (balance, account, index entry);
-    // the specials follow the last account, and the three counts come last of all.
+    // Write 1 is the journal; then SYSPARAM, three writes an account (balance, account, index
+    // entry), the specials and the counts are applied from it.
+    bool sawNew = false, sawWhole = false;
     for (int killedAt : {1, 2, 150, 298, 320, 348}) {
         ChartStation s(1);
-        const pid_t child = testsupport::forkChild([&] {
-            int writes = 0;
-            auto& write = platform::osCalls().pwrite;
-            const auto original = write;
-            write = [&](int fd, const void* buffer, size_t n, off_t offset) {
-                if (++writes == killedAt) _exit(9);
-                return original(fd, buffer, n, offset);
+        s.keyboard.typeText("y").escape();
+        ASSERT_TRUE(testsupport::runKilledAtWrite(killedAt, [&] { s.run(); })) << killedAt;
+        ASSERT_FALSE(platform::completePendingReplacements(s.folder.path()));
+        EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
+        const bool stillNew = s.index().count() == 0;
+        if (stillNew) {
+            sawNew = true;
+            EXPECT_EQ(s.accounts().count(), 0) << killedAt;
+            EXPECT_EQ(s.balances().count(), 0) << killedAt;
+            std::string row13;
+            s.keyboard.beforeKey = [&](size_t consumed) {
+                if (consumed == 0) row13 = testsupport::trimmedRow(s.ws.screen, 13);
             };
             s.keyboard.typeText("y").escape();
             s.run();
-            return 0;
-        });
-        ASSERT_EQ(testsupport::waitChild(child), 9) << killedAt;
-        EXPECT_EQ(s.index().count(), 0) << killedAt;
-        EXPECT_EQ(s.accounts().count(), 0) << killedAt;
-        EXPECT_EQ(s.balances().count(), 0) << killedAt;
-
-        std::string row13;
-        s.keyboard.beforeKey = [&](size_t consumed) {
-            if (consumed == 0) row13 = testsupport::trimmedRow(s.ws.screen, 13);
-        };
-        s.keyboard.typeText("y").escape();
-        s.run();
-        EXPECT_NE(row13.find("standard chart of accounts"), std::string::npos) << killedAt;
+            EXPECT_NE(row13.find("standard chart of accounts"), std::string::npos) << killedAt;
+        } else {
+            sawWhole = true;
+        }
         const std::map<std::string, std::string> after = ledger_testing::Snapshot(s.folder.path());
         EXPECT_EQ(after.size(), whole.size()) << killedAt;
         for (const auto& [name, bytes] : whole) {
@@ -181,4 +179,6 @@ TEST(LchtFirstRunKilled, NextRunWritesTheWholeChartAgain) {
             EXPECT_TRUE(it != after.end() && it->second == bytes) << name << " after a kill at write " << killedAt;
         }
     }
+    EXPECT_TRUE(sawNew);
+    EXPECT_TRUE(sawWhole);
 }

@@ -204,16 +204,8 @@ struct FileImage {
 
 inline FileImage Image(const std::string& path, int length) { return {testsupport::readFile(path), length}; }
 
-// All files of a folder by name, for byte-identical comparisons. Empty files are left out:
-// opening a missing data file creates it empty, which reads exactly as no file.
-inline std::map<std::string, std::string> Snapshot(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::string bytes = testsupport::readFile(entry.path().string());
-        if (!bytes.empty()) files[entry.path().filename().string()] = std::move(bytes);
-    }
-    return files;
-}
+// All files of a folder by name (empty ones left out), for byte-identical comparisons.
+inline std::map<std::string, std::string> Snapshot(const std::string& folder) { return testsupport::folderSnapshot(folder); }
 
 struct CellChain {
     std::vector<int> records;     // firstDetail .. lastDetail

@@ -179,14 +179,7 @@ struct LmntStation : testsupport::TestStation {
     DetailRecord detailAt(int period, int r) const { return DetailRecord::unpack(recordOf(bytes(detailName(period)), r, 152)); }
 
     // Every non-empty file of the folder by name (an empty file reads exactly as none).
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
-            std::string b = readFile(e.path().string());
-            if (!b.empty()) files[e.path().filename().string()] = std::move(b);
-        }
-        return files;
-    }
+    std::map<std::string, std::string> snapshot() const { return testsupport::folderSnapshot(folder.path()); }
 
     // Runs LMNT; a script that runs out is a test failure, reported with row 24.
     library::ProgramEnd run() {

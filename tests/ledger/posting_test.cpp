@@ -3,6 +3,8 @@
 // file as it was; and the values and lock orders of the posting programs' variants.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <limits.h>
 #include <unistd.h>
 
@@ -494,6 +496,8 @@ TEST_F(Posting, DetailFileWhoseRecordNumbersRunOut) {
         h.recordCount = 32765;
         put(ws(), 20, 1, h.pack());
         ws().files.close(20);
+        // The file holds the records its count claims (sparse), as a full file would.
+        std::filesystem::resize_file(path("GLBKET14.RND"), uintmax_t{32766} * DetailRecordLength);
     }
     const auto before = Snapshot(folder.path());
     const JournalOutcome full =

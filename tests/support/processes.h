@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,34 @@ inline bool runKilledAtRename(KillAt at, const std::string& commitRecord, const 
         } catch (...) {
         }
         _exit(0);   // the rename was never reached
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs `run` in a child that kills itself just before its `n`th write (a pwrite, or the
+// removal of a write journal, which ends a section): true when it died there, false when
+// the run ended first (n is past its last write).
+inline bool runKilledAtWrite(int n, const std::function<void()>& run) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        auto realWrite = platform::osCalls().pwrite;
+        auto realUnlink = platform::osCalls().unlink;
+        auto writes = std::make_shared<int>(0);
+        platform::osCalls().pwrite = [=](int fd, const void* data, size_t size, off_t at) {
+            if (++*writes == n) ::raise(SIGKILL);
+            return realWrite(fd, data, size, at);
+        };
+        platform::osCalls().unlink = [=](const char* path) {
+            if (endsWith(path, ".WJN") && ++*writes == n) ::raise(SIGKILL);
+            return realUnlink(path);
+        };
+        try {
+            run();
+        } catch (...) {
+        }
+        _exit(0);
     }
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return false;

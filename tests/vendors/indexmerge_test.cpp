@@ -24,7 +24,8 @@ struct MergeStation : VendorStation {
     MergeStation(const std::vector<IndexEntry>& index, const std::vector<IndexEntry>& overflow) {
         write("APINDEX.RND", indexFile(index));
         write("APOVER.RND", indexFile(overflow));
-        write("APVEND.RND", vendorFile({VendorRecord::cashVendor("C")}, 77));
+        // The records the entries point at are on file (a pointer past the file is damage).
+        write("APVEND.RND", vendorFile({VendorRecord::cashVendor("C")}, 77) + std::string(400 * 280, ' '));
         library::OpenVendorIndex(ws, 2);
         library::OpenVendorOverflow(ws, 3);
         library::OpenVendorFile(ws, 4);

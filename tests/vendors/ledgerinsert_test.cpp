@@ -2,6 +2,8 @@
 // records and links it writes, and the room check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "library/files/datafiles.h"
 #include "vendors/ledgerinsert.h"
 #include "vendors_fixture.h"
@@ -110,11 +112,14 @@ TEST(InsertLedgerRecord, PlacesTheEntryInDocumentOrder) {
 TEST(InsertLedgerRecord, RefusesAtTheLastRecordNumber) {
     VendorStation s;
     Prepare(s, {});
+    // The file holds the records its count claims (sparse), as a full file would.
     s.write("APBKET.RND", LedgerFileHeader{32765}.pack());
+    std::filesystem::resize_file(s.path("APBKET.RND"), uintmax_t{32767} * 128);
     library::OpenLedgerFile(s.ws, 5);
     EXPECT_TRUE(LedgerHasRoom(s.ws, 5));   // the next entry is record 32767
     s.ws.files.close(5);
     s.write("APBKET.RND", LedgerFileHeader{32766}.pack());
+    std::filesystem::resize_file(s.path("APBKET.RND"), uintmax_t{32767} * 128);
     library::OpenLedgerFile(s.ws, 5);
     EXPECT_FALSE(LedgerHasRoom(s.ws, 5));
 }

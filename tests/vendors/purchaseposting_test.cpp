@@ -98,12 +98,15 @@ TEST(AddPurchaseHistory, PostsToTheYearAndTheFollowingYear) {
 TEST(AddPurchaseHistory, RoomForANewRecord) {
     VendorStation s;
     VendorRecord v = vendor("ACME", "Acme");
+    // The file holds the records its count claims (sparse), as a full file would.
     s.write("APPURC95.RND", PurchaseHistoryHeader{32766}.pack());
+    std::filesystem::resize_file(s.path("APPURC95.RND"), uintmax_t{32767} * 116);
     PurchasePosting posting;
     posting.fiscalSlot = 2;
     posting.periodInYear = 1;
     posting.yearCode = "95";
     EXPECT_FALSE(PurchaseHistoryHasRoom(s.ws, 11, v, posting));
     s.write("APPURC95.RND", PurchaseHistoryHeader{32765}.pack());
+    std::filesystem::resize_file(s.path("APPURC95.RND"), uintmax_t{32767} * 116);
     EXPECT_TRUE(PurchaseHistoryHasRoom(s.ws, 11, v, posting));
 }

@@ -1,6 +1,8 @@
 // The vendor update program VEDT, run with a scripted keyboard on fixture data folders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 
 #include "library/core/bytes.h"
@@ -170,6 +172,9 @@ TEST(VedtAdd, FullVendorFileRefusesBeforeTheForm) {
     std::string vendors = s.bytes("APVEND.RND");
     vendors.replace(0, 280, full.pack());
     s.write("APVEND.RND", vendors);
+    // The file holds the records its count claims (sparse), as a full file would.
+    std::filesystem::resize_file(s.folder.file("APVEND.RND"), uintmax_t{32767} * 280);
+    vendors = s.bytes("APVEND.RND");
     std::string row24;
     s.keyboard.beforeKey = [&](size_t consumed) {
         if (consumed == 5) row24 = trimmedRow(s.ws.screen, 24);

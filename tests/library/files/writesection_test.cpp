@@ -25,12 +25,6 @@ std::string record(const std::string& text, int length = 8) {
 // A keyed file of three records: count 2 and two entries.
 std::string keyedFile() { return PackInt16(2) + std::string(6, ' ') + record("AAAAAA") + record("BBBBBB"); }
 
-bool journalLeft(const std::string& folder) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().extension() == ".WJN") return true;
-    return false;
-}
-
 }  // namespace
 
 TEST(WriteSection, CollectsUntilCommitAndReadsItsOwnWrites) {
@@ -58,7 +52,7 @@ TEST(WriteSection, CollectsUntilCommitAndReadsItsOwnWrites) {
         EXPECT_FALSE(s.ws.files.anyLockHeld());
     }
     EXPECT_EQ(readFile(path), PackInt16(3) + std::string(6, ' ') + record("ZZZZZZ") + record("BBBBBB") + record("CCCCCC"));
-    EXPECT_FALSE(journalLeft(s.folder.path()));
+    EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
 }
 
 TEST(WriteSection, WithoutCommitNothingIsWrittenAndTheLocksGo) {
@@ -69,7 +63,7 @@ TEST(WriteSection, WithoutCommitNothingIsWrittenAndTheLocksGo) {
     {
         WriteSection section(s.ws.files, "VEDT");
         s.ws.files.lock(3);
-        s.ws.files.writeCount(3, 5);
+        s.ws.files.writeCount(3, 1);
         s.ws.files.unlock(3);
         EXPECT_TRUE(s.ws.files.file(3).holdsWholeLock());   // held while the write waits
     }
@@ -77,7 +71,7 @@ TEST(WriteSection, WithoutCommitNothingIsWrittenAndTheLocksGo) {
     EXPECT_FALSE(s.ws.files.anyLockHeld());
     EXPECT_EQ(readFile(path), keyedFile());
     EXPECT_EQ(s.ws.files.readCount(3), 2);
-    EXPECT_FALSE(journalLeft(s.folder.path()));
+    EXPECT_FALSE(testsupport::journalLeft(s.folder.path()));
 }
 
 TEST(WriteSection, NestedSectionsApplyAtTheOutermostCommit) {
@@ -121,20 +115,38 @@ TEST(WriteSection, AFileClosedInTheSectionIsWrittenAtTheCommit) {
     WriteSection section(s.ws.files, "LJRN");
     s.ws.files.open(6, first, 8);
     s.ws.files.lock(6);
-    s.ws.files.writeCount(6, 7);
+    s.ws.files.writeCount(6, 1);
     s.ws.files.unlock(6);
     s.ws.files.close(6);
     s.ws.files.open(6, second, 8);
     s.ws.files.lock(6);
-    s.ws.files.writeCount(6, 8);
+    s.ws.files.writeCount(6, 0);
     s.ws.files.open(7, first, 8);   // the first file again, on another number
-    EXPECT_EQ(s.ws.files.readCount(7), 7);
+    EXPECT_EQ(s.ws.files.readCount(7), 1);
     s.ws.files.unlock(6);
     s.ws.files.close(6);
     s.ws.files.close(7);
     EXPECT_TRUE(s.ws.files.anyLockHeld());
     section.commit();
     EXPECT_FALSE(s.ws.files.anyLockHeld());
-    EXPECT_EQ(UnpackInt16(readFile(first)), 7);
-    EXPECT_EQ(UnpackInt16(readFile(second)), 8);
+    EXPECT_EQ(UnpackInt16(readFile(first)), 1);
+    EXPECT_EQ(UnpackInt16(readFile(second)), 0);
+}
+
+// A block read inside the section sees the collected writes, and a cut, like single reads.
+TEST(WriteSection, BlockReadsSeeTheCollectedWritesAndCuts) {
+    Station s;
+    const std::string path = s.file("APINDEX.RND");
+    writeFile(path, keyedFile() + record("CCCCCC"));
+    s.ws.files.open(2, path, 8, {6, 2});
+    WriteSection section(s.ws.files, "VEDT");
+    s.ws.files.buffer(2).setWhole("XXXXXX");
+    s.ws.files.put(2, 2);
+    s.ws.files.truncate(2, 3);
+    std::string block(3 * 8, '?');
+    s.ws.files.getBlock(2, 2, 3, block.data());
+    EXPECT_EQ(block, record("XXXXXX") + record("BBBBBB") + record(""));
+    EXPECT_EQ(s.ws.files.lengthBytes(2), 3 * 8);
+    section.commit();
+    EXPECT_EQ(readFile(path), PackInt16(2) + std::string(6, ' ') + record("XXXXXX") + record("BBBBBB"));
 }
