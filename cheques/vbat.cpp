@@ -79,8 +79,7 @@ private:
     void readAccounts();
     void drawScreen();
     // Selection
-    bool askStartVendor();
-    bool askEndVendor();
+    bool askVendor(bool starting);
     bool askCurrency();
     void parameterSteps();
     bool askChequeDate();
@@ -157,9 +156,9 @@ private:
 void BatchProgram::run() {
     startUp();
     while (!exitFlag) {
-        if (!askStartVendor()) continue;
+        if (!askVendor(true)) continue;
         if (exitFlag) break;
-        if (!askEndVendor()) continue;
+        if (!askVendor(false)) continue;
         if (exitFlag) break;
         if (!askCurrency() || exitFlag) break;
         sel.dueDate = sel.chequeDate = ws_.state.accountingDate;
@@ -292,15 +291,21 @@ bool BatchProgram::edgeVendor(bool first, const std::string& bound, std::string&
     return false;
 }
 
-bool BatchProgram::askStartVendor() {
+// The starting (first) or ending vendor prompt; false when no vendor is found.
+bool BatchProgram::askVendor(bool starting) {
+    std::string& code = starting ? sel.startVendor : sel.endVendor;
+    std::string& name = starting ? startName : endName;
+    const int column = starting ? 4 : 5;
     blankRow(23);
-    ws_.screen.printAt(23, 4, "Enter starting vendor code: " + sel.startVendor + " - " + startName);
-    centre(24, "Clear any entry, press <enter> for the first vendor on file.");
+    ws_.screen.printAt(23, column, std::string(starting ? "Enter starting" : "Enter ending") + " vendor code: " + code +
+                                       " - " + name);
+    centre(24, starting ? "Clear any entry, press <enter> for the first vendor on file."
+                        : "Clear any entry, press <enter> for the last vendor on file.");
     library::OverflowList none;
     library::KeyedField field = vendors::VendorCodeField(vendors::VendorKeySources(vbat::VendorIndex, none, vendorIndexCount),
-                                                         vbat::VendorFile, 23, 32, 23, 41);
+                                                         vbat::VendorFile, 23, column + 28, 23, column + 37);
     library::KeyedFieldState state;
-    state.key = sel.startVendor;
+    state.key = code;
     library::SPSCROLL(ws_, field, state);
     blankRow(23);
     blankRow(24);
@@ -308,48 +313,21 @@ bool BatchProgram::askStartVendor() {
         exitFlag = true;
         return true;
     }
-    std::string code = PadToWidth(state.key, 6), name;
-    if (IsBlank(code)) {
-        if (!edgeVendor(true, "", code, name)) return false;
+    std::string chosen = PadToWidth(state.key, 6), chosenName;
+    if (IsBlank(chosen)) {
+        if (!edgeVendor(starting, sel.startVendor, chosen, chosenName)) return false;
     } else {
-        if (state.pointer <= 0) return false;
-        name = vendorName(state.pointer);
+        if (state.pointer <= 0 || (!starting && chosen < sel.startVendor)) return false;
+        chosenName = vendorName(state.pointer);
     }
-    sel.startVendor = code;
-    startName = name;
-    ws_.screen.printAt(4, 5, code);
-    ws_.screen.printAt(6, 11, Blanks(12));
-    ws_.screen.printAt(6, 43, Blanks(10));
-    ws_.screen.printAt(6, 69, Blanks(10));
-    return true;
-}
-
-bool BatchProgram::askEndVendor() {
-    blankRow(23);
-    ws_.screen.printAt(23, 5, "Enter ending vendor code: " + sel.endVendor + " - " + endName);
-    centre(24, "Clear any entry, press <enter> for the last vendor on file.");
-    library::OverflowList none;
-    library::KeyedField field = vendors::VendorCodeField(vendors::VendorKeySources(vbat::VendorIndex, none, vendorIndexCount),
-                                                         vbat::VendorFile, 23, 31, 23, 40);
-    library::KeyedFieldState state;
-    state.key = sel.endVendor;
-    library::SPSCROLL(ws_, field, state);
-    blankRow(23);
-    blankRow(24);
-    if (isKey(state.exitKey, library::keyExit)) {
-        exitFlag = true;
-        return true;
+    code = chosen;
+    name = chosenName;
+    ws_.screen.printAt(4, starting ? 5 : 18, code);
+    if (starting) {
+        ws_.screen.printAt(6, 11, Blanks(12));
+        ws_.screen.printAt(6, 43, Blanks(10));
+        ws_.screen.printAt(6, 69, Blanks(10));
     }
-    std::string code = PadToWidth(state.key, 6), name;
-    if (IsBlank(code)) {
-        if (!edgeVendor(false, sel.startVendor, code, name)) return false;
-    } else {
-        if (state.pointer <= 0 || code < sel.startVendor) return false;
-        name = vendorName(state.pointer);
-    }
-    sel.endVendor = code;
-    endName = name;
-    ws_.screen.printAt(4, 18, code);
     return true;
 }
 
