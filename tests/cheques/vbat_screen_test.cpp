@@ -31,10 +31,11 @@ struct BatchScreen : PaymentStation {
     // Vendors first to last, home currency, due date 95.03.15, the cheque date, the number.
     BatchScreen& parameters(const std::string& number = "") {
         enter().enter().enter();
-        key(keys::Tab).type("950315").enter();
+        key(keys::Tab).type("950315");   // six digits end the date
         enter();
         enter(number);
-        return type("y");
+        type("y");
+        return *this;
     }
     std::vector<std::string> printed() const {
         std::vector<std::string> lines;
