@@ -800,7 +800,7 @@ void BatchProgram::printReport() {
     bool vendorKnown = false;
     for (const PaymentWorkRecord& w : lines) {
         if (library::EscapePressed(ws_)) {
-            library::PrintLine(ws_, Blanks(51) + "- Report Printing Cancelled -");
+            library::PrintLine(ws_, library::AtColumn(52, "- Report Printing Cancelled -"));
             break;
         }
         ws_.screen.printAt(24, 46, w.vendorCode);
@@ -818,8 +818,9 @@ void BatchProgram::printReport() {
             if (vendorKnown) name = vendorName(r.pointer);
         }
         if (!vendorKnown) continue;
-        const double debit = w.isDebit() ? -w.debitApplied : w.debitApplied;
-        const double closing = w.isDebit() ? -w.newBalance : w.newBalance;
+        // A debit bucket prints negative (never "-0.00").
+        const double debit = (w.isDebit() ? -w.debitApplied : w.debitApplied) + 0.0;
+        const double closing = (w.isDebit() ? -w.newBalance : w.newBalance) + 0.0;
         std::string text = PadToWidth(w.vendorCode, 6) + "  " + PadToWidth(name, 30) + "   " +
                            PadToWidth(w.documentNumber, 6) + "   " + PadToWidth(w.documentDate, 8);
         text += typed ? "   " + PadToWidth(w.chequeNumber, 6) + "  " : Blanks(11);
@@ -832,9 +833,8 @@ void BatchProgram::printReport() {
     }
     library::PrintLine(ws_);
     library::PrintLine(ws_, std::string(132, '-'));
-    library::PrintLine(ws_, "Bank " + TrimRight(accounts.bankAccount) + " balance for div " + accounts.bankDivision +
-                                " pc " + accounts.bankProfitCentre + " is " +
-                                library::FormatWithMask(bankBalance, "$########.##"));
+    library::PrintLine(ws_, "Bank " + accounts.bankAccount + " balance for div " + accounts.bankDivision + " pc " +
+                                accounts.bankProfitCentre + " is $" + money(bankBalance));
     library::PrintLine(ws_, Blanks(69) + money(totals[0]) + "  " + money(totals[1]) + "  " + money(totals[2]) + "  " +
                                 money(totals[3]) + "  " + money(totals[4]));
     library::PrintLine(ws_, Blanks(70) + "==========   ==========   ==========   ==========   ==========");

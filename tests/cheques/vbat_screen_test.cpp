@@ -126,7 +126,7 @@ TEST(VbatScreens, NegativeAmountsRefusedReportPrintedAndPosted) {
     bool due = false, line = false, bank = false;
     for (const std::string& l : lines) {
         due = due || l.find("(Payment due up to 15 March 1995)") != std::string::npos;
-        bank = bank || l.rfind("Bank 1010 balance for div 01 pc 01 is $", 0) == 0;
+        bank = bank || l.rfind("Bank 1010   balance for div 01 pc 01 is $", 0) == 0;
         if (l.rfind("ACME    Vendor ACME", 0) == 0) {
             line = true;
             EXPECT_NE(l.find("   501  "), std::string::npos) << l;   // the typed number's first cheque
@@ -140,6 +140,50 @@ TEST(VbatScreens, NegativeAmountsRefusedReportPrintedAndPosted) {
     EXPECT_EQ(chain[1].amount, 90);
     EXPECT_EQ(chain[1].referenceNumber, "   501");
     EXPECT_EQ(chain[2].amount, 2);
+}
+
+// ACME: invoice 101 of 100.00 (discount 2.00) and debit note DN7 of 30.00; BETA: invoice 201
+// of 50.00 (discount 1.00). Printed with "NEXT #" and cancelled by Esc before BETA.
+TEST(VbatReport, ByteForByteWithTheDebitLineAndEscape) {
+    BatchScreen s;
+    s.build({TestVendor("ACME", "C"), TestVendor("BETA", "C")},
+            {Invoice("ACME", "101", "950210", 100), Debit("ACME", "DN7", "950203", 30), Invoice("BETA", "201", "950210", 50)});
+    s.parameters();
+    s.key(keys::Esc).type("y");        // leave the grid, all correct
+    s.enter().key(keys::Space);        // Print report, printer ready
+    s.keyboard.pressWhileBusy(keys::Esc, 2);
+    s.key(keys::Down).key(keys::Down).key(keys::Down).enter().type("y");   // Cancel, sure
+    EXPECT_EQ(s.runBatch().target, "MENU");
+    const auto lines = s.printed();
+    ASSERT_GE(lines.size(), 14u);
+    const std::string name = library::PadToWidth("Vendor ACME", 30);
+    EXPECT_EQ(lines[0], library::PadToWidth("ACME LTD", 124) + "Page   1");
+    EXPECT_EQ(lines[1], "95.02.15");
+    // The test printer has no enlarged print: the title is letter-spaced.
+    EXPECT_EQ(library::TrimLeft(lines[2]), "C a s h   D i s b u r s e m e n t   P r e p a r a t i o n   R e p o r t");
+    EXPECT_EQ(lines[3], "All Vendors");
+    const std::string due = "(Payment due up to 15 March 1995)";
+    EXPECT_EQ(lines[4], std::string(50, ' ') + due);
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "Vendor  V e n d o r   N a m e            Invoice  Invoice          "
+                        "     Original         Cash     Discount        Debit      Closing");
+    EXPECT_EQ(lines[7], "Code                                      Number     Date          "
+                        "      Balance      Payment        Taken        Apply      Balance");
+    EXPECT_EQ(lines[8], std::string(132, '-'));
+    EXPECT_EQ(lines[9], "");
+    EXPECT_EQ(lines[10], "ACME    " + name + "      101   95.02.10           " +
+                             "     100.00        68.00         2.00        30.00         0.00");
+    EXPECT_EQ(lines[11], "ACME    " + name + "    DEBIT   95.02.03           " +
+                             "      30.00         0.00         0.00       -30.00         0.00");
+    size_t at = 12;
+    while (at < lines.size() && lines[at].find("Cancelled") == std::string::npos) ++at;
+    ASSERT_LT(at, lines.size()) << "no cancel line";
+    EXPECT_EQ(lines[at], std::string(51, ' ') + "- Report Printing Cancelled -");
+    for (const std::string& l : lines) EXPECT_EQ(l.find("BETA    Vendor BETA"), std::string::npos) << l;
+    EXPECT_EQ(lines[at + 1], "");
+    EXPECT_EQ(lines[at + 2], std::string(132, '-'));
+    EXPECT_EQ(lines[at + 3].rfind("Bank 1010   balance for div 01 pc 01 is $", 0), 0u) << lines[at + 3];
+    EXPECT_EQ(lines[at + 5], std::string(70, ' ') + "==========   ==========   ==========   ==========   ==========");
 }
 
 }  // namespace
