@@ -316,6 +316,49 @@ TEST(BatchPosting, ADocumentPaidMeanwhileRefusesTheBatch) {
     EXPECT_EQ(s.chain(3).size(), 3u);
 }
 
+// ---------------------------------------------------------------------------------------
+// The bank balance
+
+TEST(BatchBankBalance, PeriodThirteenOpensWithLastYearsTwelfthForBalanceSheetAccountsOnly) {
+    BatchStation s;
+    s.build({TestVendor("ACME", "C")}, {});
+    s.openBatchFiles();
+    const auto post = [&](const std::string& account, int period, const std::string& date, double amount) {
+        ledger::PostingLine line;
+        line.account = account;
+        line.division = line.profitCentre = "01";
+        line.amount = amount;
+        line.detail.entryDate = date;
+        const ledger::EntryOutcome out = ledger::PostEntry(s.ws, ledger::PaymentEntryVariant(), period, {line});
+        ASSERT_FALSE(out.problem) << out.problem->message;
+    };
+    for (const char* account : {"1010", "5800"}) {
+        post(account, 12, "941215", 500);
+        post(account, 13, "950110", -700);
+        post(account, 13, "950125", -100);   // after the cheque date
+    }
+    // Balance sheet: 500 of period 12 - 700 up to 95.01.20; income statement: this year only.
+    EXPECT_EQ(cheques::BankBalance(s.ws, "1010  ", "0101", "950120", 13), -200);
+    EXPECT_EQ(cheques::BankBalance(s.ws, "5800  ", "0101", "950120", 13), -700);
+    EXPECT_EQ(cheques::BankBalance(s.ws, "1010  ", "0101", "950131", 13), -300);
+    EXPECT_EQ(cheques::BankBalance(s.ws, "1999  ", "0101", "950131", 13), 0);
+}
+
+TEST(BatchPosting, ALineWithoutItsOwnPairPostsToTheFallbackCellWithTheMark) {
+    BatchStation s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "101", "950210", 100)});
+    s.openBatchFiles();
+    BatchPosting b = s.posting(s.list(s.selection()).lines);
+    b.accounts.bankDivision = "02";   // 1010 is open in 01/01 only
+    const cheques::BatchOutcome out = cheques::PostBatch(s.ws, b);
+    ASSERT_EQ(out.result, cheques::BatchOutcome::Result::Posted) << out.message;
+    const auto d = s.details();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(d[0].balanceKey, "1010  0101");
+    EXPECT_EQ(d[0].comment.substr(24, 6), "*0201*");
+    EXPECT_EQ(d[1].comment.substr(24, 6), "      ");
+}
+
 TEST(BatchReport, DueLineCarriesTheFullYear) {
     EXPECT_EQ(cheques::DueLineText("980305"), "(Payment due up to 05 March 1998)");
     EXPECT_EQ(cheques::DueLineText("260131"), "(Payment due up to 31 January 2026)");

@@ -25,6 +25,7 @@ struct BatchSide : PaymentStation {
         cheques::OpenWorkList(ws);
     }
     cheques::BatchOutcome batch(const std::string& from, const std::string& to, const std::string& due) {
+        cheques::BatchSelection sel;
         sel.startVendor = library::PadToWidth(from, 6);
         sel.endVendor = library::PadToWidth(to, 6);
         sel.dueDate = due;
