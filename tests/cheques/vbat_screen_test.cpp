@@ -4,6 +4,7 @@
 
 #include "cheques/batchpayment.h"
 #include "cheques/vbat.h"
+#include "library/core/bytes.h"
 #include "payments/payments_fixture.h"
 
 namespace {
@@ -140,6 +141,57 @@ TEST(VbatScreens, NegativeAmountsRefusedReportPrintedAndPosted) {
     EXPECT_EQ(chain[1].amount, 90);
     EXPECT_EQ(chain[1].referenceNumber, "   501");
     EXPECT_EQ(chain[2].amount, 2);
+}
+
+// The second bank alone set up: its own slot (bytes 9-12) numbers the cheque. A debit left
+// unapplied keeps the grid from the menu; a negative debit is refused; the balance is " cr".
+TEST(VbatScreens, UnappliedDebitAndTheSecondBanksSlot) {
+    BatchScreen s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "101", "950210", 100), Debit("ACME", "DN7", "950203", 30)});
+    s.withSpecials({{ledger::special::Bank2, "1020"},
+                    {ledger::special::AccountsPayable, "2100"},
+                    {ledger::special::DiscountTaken, "5800"}});
+    {
+        library::OpenVendorFile(s.ws, 4);
+        library::OpenLedgerFile(s.ws, 5);
+        library::OpenAccountIndex(s.ws, 6);
+        library::OpenAccountFile(s.ws, 8);
+        library::OpenBalanceFile(s.ws, 9);
+        ledger::PostingLine line;
+        line.account = "1020";
+        line.division = line.profitCentre = "01";
+        line.amount = -200;
+        line.detail.entryDate = "950205";
+        ASSERT_FALSE(ledger::PostEntry(s.ws, ledger::PaymentEntryVariant(), 14, {line}).problem);
+        s.ws.files.closeAll();
+    }
+    std::vector<std::string> messages;
+    std::string balance;
+    const auto note = [&] { messages.push_back(library::TrimLeft(s.row(24))); };
+    s.parameters();
+    s.then([&] { balance = testsupport::screenText(s.ws.screen, 6, 11, 15); });
+    s.enter().enter();                                   // line 1: 68.00 cash, 2.00 discount
+    s.key(keys::Tab).enter("-5").then(note).key(keys::Space);
+    s.key(keys::Tab).enter("0");                          // no debit on the invoice
+    s.enter();                                            // the debit line keeps 30.00
+    s.key(keys::Esc).then(note).key(keys::Space);         // 30.00 left unapplied: page 1 again
+    s.enter().enter().key(keys::Tab).enter("30");         // line 1 takes the 30.00
+    s.enter().key(keys::Esc).type("y");                   // the debit line; all correct
+    s.key(keys::Down).key(keys::Down).enter().type("y").type("y");   // Post entries
+    EXPECT_EQ(s.runBatch().target, "MENU");
+    EXPECT_EQ(balance, "      200.00 cr");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Amounts below 0", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1].rfind("Unapplied debit.", 0), 0u) << messages[1];
+    const std::string header = s.bytes("APVEND.RND").substr(0, 280);
+    EXPECT_EQ(header.substr(4, 4), "    ");                        // bank 1's slot untouched
+    EXPECT_EQ(header.substr(8, 4), library::PackSingle(1.0f));     // bank 2's
+    const auto d = s.details();
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.back().chequeNumber, "     1");
+    bool bankLine = false;
+    for (const auto& detail : d) bankLine = bankLine || (detail.balanceKey == "1020  0101" && detail.chequeNumber == "     1");
+    EXPECT_TRUE(bankLine);
 }
 
 // ACME: invoice 101 of 100.00 (discount 2.00) and debit note DN7 of 30.00; BETA: invoice 201
