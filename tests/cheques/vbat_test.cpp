@@ -3,8 +3,7 @@
 // a batch with nothing written, and the report's due line.
 #include <gtest/gtest.h>
 
-#include "cheques/batchpayment.h"
-#include "payments/payments_fixture.h"
+#include "batch_fixture.h"
 
 namespace cheques {
 std::string DueLineText(const std::string& dueDate);
@@ -19,48 +18,7 @@ using cheques::BatchPosting;
 using cheques::BatchSelection;
 using cheques::PaymentWorkRecord;
 
-struct BatchStation : PaymentStation {
-    void openBatchFiles() {
-        using namespace cheques::vbat;
-        library::OpenVendorIndex(ws, VendorIndex);
-        library::OpenVendorFile(ws, VendorFile);
-        library::OpenLedgerFile(ws, LedgerFile);
-        library::OpenAccountIndex(ws, AccountIndex);
-        library::OpenAccountFile(ws, AccountFile);
-        library::OpenBalanceFile(ws, BalanceFile);
-        library::createWorkFiles(ws, {cheques::WorkListCode, cheques::LedgerLinesCode}, library::SuffixDigits::Minutes);
-        cheques::OpenWorkList(ws);
-        cheques::OpenLedgerLines(ws);
-    }
-    BatchSelection selection(const std::string& currency = "A") const {
-        BatchSelection s;
-        s.startVendor = "      ";
-        s.endVendor = "ZZZZZZ";
-        s.currency = currency;
-        s.dueDate = "950315";
-        s.chequeDate = "950215";
-        return s;
-    }
-    BatchList list(const BatchSelection& s) { return cheques::BuildBatchList(ws, s); }
-    BatchAccounts accounts() const {
-        BatchAccounts a;
-        a.bank = 1;
-        a.bankAccount = "1010  ";
-        a.bankDivision = a.bankProfitCentre = a.payablesDivision = a.payablesProfitCentre = "01";
-        a.payablesAccount = "2100  ";
-        a.discountAccount = "5800  ";
-        return a;
-    }
-    BatchPosting posting(const std::vector<PaymentWorkRecord>& lines, const std::string& start = "NEXT #") const {
-        BatchPosting b;
-        b.lines = cheques::CompactBatch(lines, false);
-        b.startingNumber = start;
-        b.accounts = accounts();
-        b.chequeDate = "950215";
-        b.period = 14;
-        b.countryCode = "C";
-        return b;
-    }
+struct BatchStation : batch_testing::BatchStation {
     void setSlot(int bank, std::optional<float> value) {
         std::string f = bytes("APVEND.RND");
         vendors::VendorFileHeader h = vendorHeader();
@@ -280,6 +238,7 @@ TEST(BatchPosting, DebitNoteUsedClosesTheNoteAndTwoVendorsGetConsecutiveEntries)
     ASSERT_FALSE(d.empty());
     EXPECT_EQ(d.front().entryNumber + 1, d.back().entryNumber);
     EXPECT_EQ(d.back().chequeNumber, "   502");
+    EXPECT_EQ(s.vendorHeader().lastChequeNumber(1).lastNumber, 502.0f);   // the slot holds the last used
 }
 
 TEST(BatchPosting, BankAccountNotInTheIndexIsRefusedWithNothingWritten) {

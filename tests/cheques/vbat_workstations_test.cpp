@@ -3,46 +3,17 @@
 // one invoice post once.
 #include <set>
 
-#include "cheques/batchpayment.h"
-#include "payments/payments_fixture.h"
+#include "batch_fixture.h"
 #include "support/processes.h"
 
 namespace {
 
 using namespace payments_testing;
 
-struct BatchSide : PaymentStation {
-    using PaymentStation::PaymentStation;
-    void openBatchFiles() {
-        using namespace cheques::vbat;
-        library::OpenVendorIndex(ws, VendorIndex);
-        library::OpenVendorFile(ws, VendorFile);
-        library::OpenLedgerFile(ws, LedgerFile);
-        library::OpenAccountIndex(ws, AccountIndex);
-        library::OpenAccountFile(ws, AccountFile);
-        library::OpenBalanceFile(ws, BalanceFile);
-        library::createWorkFiles(ws, {cheques::WorkListCode, cheques::LedgerLinesCode}, library::SuffixDigits::MinutesSeconds);
-        cheques::OpenWorkList(ws);
-    }
+struct BatchSide : batch_testing::BatchStation {
+    using batch_testing::BatchStation::BatchStation;
     cheques::BatchOutcome batch(const std::string& from, const std::string& to, const std::string& due) {
-        cheques::BatchSelection sel;
-        sel.startVendor = library::PadToWidth(from, 6);
-        sel.endVendor = library::PadToWidth(to, 6);
-        sel.dueDate = due;
-        sel.chequeDate = "950215";
-        const cheques::BatchList list = cheques::BuildBatchList(ws, sel);
-        cheques::BatchPosting b;
-        b.lines = cheques::CompactBatch(list.lines, false);
-        b.startingNumber = "NEXT #";
-        b.accounts.bankAccount = "1010  ";
-        b.accounts.bankDivision = b.accounts.bankProfitCentre = "01";
-        b.accounts.payablesDivision = b.accounts.payablesProfitCentre = "01";
-        b.accounts.payablesAccount = "2100  ";
-        b.accounts.discountAccount = "5800  ";
-        b.chequeDate = "950215";
-        b.period = 14;
-        b.countryCode = "C";
-        return cheques::PostBatch(ws, b);
+        return cheques::PostBatch(ws, posting(list(selection("A", from, to, due)).lines));
     }
 };
 
