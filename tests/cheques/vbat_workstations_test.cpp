@@ -64,9 +64,11 @@ TEST(BatchWorkstations, ABatchAndAPaymentEntryPayOneInvoiceOnce) {
     const pid_t a = testsupport::forkChild([&] {
         BatchSide st(s.folder.path(), true);
         st.openBatchFiles();
+        // The list is made before either posts: the later posting finds the invoice changed.
+        const cheques::BatchPosting batch = st.posting(st.list(st.selection("A", "ACME", "ACME", "950215")).lines);
         ready1.send();
         if (!go.wait()) return 9;
-        const auto out = st.batch("ACME", "ACME", "950215");
+        const auto out = cheques::PostBatch(st.ws, batch);
         return out.result == cheques::BatchOutcome::Result::Posted            ? 0
                : out.result == cheques::BatchOutcome::Result::BalancesChanged ? 1
                                                                               : 2;
