@@ -199,10 +199,11 @@ void BatchProgram::startUp() {
     library::OpenVendorFile(ws_, vbat::VendorFile);
     library::OpenLedgerFile(ws_, vbat::LedgerFile);
     library::OpenBalanceFile(ws_, vbat::BalanceFile);
+    // Both claimed open and locked; the work list stays locked until the program leaves, the
+    // ledger work lines are opened again only while a batch is prepared.
     library::createWorkFiles(ws_, {WorkListCode, LedgerLinesCode}, library::SuffixDigits::Minutes,
                              {{vbat::WorkList, 90, {}}, {vbat::LedgerLines, 85, {}}});
-    OpenWorkList(ws_);
-    ws_.files.lock(vbat::WorkList);
+    ws_.files.unlock(vbat::LedgerLines);
     ws_.files.close(vbat::LedgerLines);
     sel.startVendor = sel.endVendor = Blanks(6);
     drawScreen();

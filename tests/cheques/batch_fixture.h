@@ -20,11 +20,10 @@ struct BatchStation : PaymentStation {
         library::OpenAccountIndex(ws, AccountIndex);
         library::OpenAccountFile(ws, AccountFile);
         library::OpenBalanceFile(ws, BalanceFile);
-        // Seconds too: two stations of one test may start in the same minute.
-        library::createWorkFiles(ws, {cheques::WorkListCode, cheques::LedgerLinesCode},
-                                 library::SuffixDigits::MinutesSeconds);
-        cheques::OpenWorkList(ws);
-        cheques::OpenLedgerLines(ws);
+        // Claimed open and locked, as the program does, so that two stations of one test
+        // never share a name.
+        library::createWorkFiles(ws, {cheques::WorkListCode, cheques::LedgerLinesCode}, library::SuffixDigits::Minutes,
+                                 {{WorkList, 90, {}}, {LedgerLines, 85, {}}});
     }
     cheques::BatchSelection selection(const std::string& currency = "A", const std::string& from = "      ",
                                       const std::string& to = "ZZZZZZ", const std::string& due = "950315") const {
