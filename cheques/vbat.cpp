@@ -66,6 +66,21 @@ const std::vector<payments::CellSpec>& BatchGridCells() {
 }
 
 constexpr int FirstGridRow = 10;
+
+// A field of the program's own: the exit keys end it; `clear` columns repainted first.
+library::FieldEdit Field(int row, int column, int width, int clear, bool upperCase, bool numeric,
+                         const std::string& text = "") {
+    library::FieldEdit f;
+    f.row = row;
+    f.column = column;
+    f.width = width;
+    f.upperCase = upperCase ? 1 : 0;
+    f.numeric = numeric ? 1 : 0;
+    f.exitMode = 1;
+    f.clearWidth = clear;
+    f.text = text;
+    return f;
+}
 constexpr int RowsPerPage = 12;
 
 class BatchProgram {
@@ -335,14 +350,7 @@ bool BatchProgram::askVendor(bool starting) {
 bool BatchProgram::askCurrency() {
     for (;;) {
         centre(24, "Enter 'U'S funds, 'C'anadian funds,or 'A'll currencies.");
-        library::FieldEdit f;
-        f.row = 4;
-        f.column = 28;
-        f.width = 1;
-        f.upperCase = 1;
-        f.exitMode = 1;
-        f.clearWidth = 14;
-        f.text = ws_.state.countryCode.substr(0, 1);
+        library::FieldEdit f = Field(4, 28, 1, 14, true, false, ws_.state.countryCode.substr(0, 1));
         library::SPINPUT(ws_, f);
         blankRow(24);
         if (isKey(f.exitKey, library::keyExit)) {
@@ -400,13 +408,7 @@ void BatchProgram::parameterSteps() {
     if (!askChequeDate()) return;
 
     centre(24, "Clear any entry, press <enter> to accept the next number.", 23);
-    library::FieldEdit n;
-    n.row = 4;
-    n.column = 69;
-    n.width = 6;
-    n.upperCase = 1;
-    n.exitMode = 1;
-    n.clearWidth = 6;
+    library::FieldEdit n = Field(4, 69, 6, 6, true, false);
     library::SPINPUT(ws_, n);
     blankRow(24);
     const std::string typed = RightJustify(TrimRight(library::TrimLeft(n.text)), 6);
@@ -556,14 +558,10 @@ BatchProgram::LineEnd BatchProgram::editLine(int line) {
     const auto amountCell = [&](int cell, double& value, double preset) -> std::optional<LineEnd> {
         const payments::GridCell& c = cells_[static_cast<size_t>(cell)];
         for (;;) {
-            library::FieldEdit f;
-            f.row = row;
-            f.column = c.column;
-            f.width = c.width;
-            f.numeric = 1;
-            f.exitMode = 1;
-            f.clearWidth = c.width;
-            f.text = RoundReal(preset, 2) == 0 ? "" : TrimRight(library::TrimLeft(library::FormatReal(preset, c.width)));
+            library::FieldEdit f = Field(row, c.column, c.width, c.width, false, true,
+                                         RoundReal(preset, 2) == 0
+                                             ? ""
+                                             : TrimRight(library::TrimLeft(library::FormatReal(preset, c.width))));
             library::SPINPUT(ws_, f);
             if (const auto end = keyEnd(f.exitKey)) {
                 ws_.screen.printAt(row, c.column, c.shown(value));
