@@ -274,7 +274,7 @@ void BatchProgram::drawScreen() {
     frame();
     ws_.screen.printAt(3, col, box[19]);
     ws_.screen.printAt(4, col, box[19]);
-    ws_.screen.printAt(5, 1, rule(13, 16, 14));
+    ws_.screen.printAt(5, 1, rule(13, 17, 14));
     ws_.screen.setForeground(15);
     ws_.screen.printAt(6, 2, "Bank Bal:");
     ws_.screen.printAt(6, 28, "Cash required: ");
