@@ -194,6 +194,29 @@ TEST(VbatScreens, UnappliedDebitAndTheSecondBanksSlot) {
     EXPECT_TRUE(bankLine);
 }
 
+// That company's second bank posts to its own payables account; one not in the chart here, so
+// "Post entries" names it and returns to the menu with nothing written.
+TEST(VbatScreens, OrvindaleSecondBankAndARefusedPosting) {
+    BatchScreen s;
+    s.build({TestVendor("ACME", "C")}, {Invoice("ACME", "101", "950210", 100)});
+    s.withSpecials({{ledger::special::Bank1, "1010"},
+                    {ledger::special::Bank2, "1020"},
+                    {ledger::special::AccountsPayable, "2100"},
+                    {ledger::special::DiscountTaken, "5800"}});
+    s.ws.state.companyName = "ORVINDALE CORPORATION";
+    const std::string ledgerBefore = s.bytes("APBKET.RND");
+    std::string window, message;
+    s.parameters();
+    s.then([&] { window = s.screenRows(); }).type("2");      // the second bank
+    s.key(keys::Esc).type("y");                                // leave the grid
+    s.type("3").type("y").then([&] { message = s.row(24); }).key(keys::Space);
+    s.type("4").type("y");                                     // Cancel
+    EXPECT_EQ(s.runBatch().target, "MENU");
+    EXPECT_NE(window.find("Select Bank Number"), std::string::npos) << window;
+    EXPECT_NE(message.find("202103"), std::string::npos) << message;
+    EXPECT_EQ(s.bytes("APBKET.RND"), ledgerBefore);
+}
+
 // ACME: invoice 101 of 100.00 (discount 2.00) and debit note DN7 of 30.00; BETA: invoice 201
 // of 50.00 (discount 1.00). Printed with "NEXT #" and cancelled by Esc before BETA.
 TEST(VbatReport, ByteForByteWithTheDebitLineAndEscape) {

@@ -121,6 +121,37 @@ TEST(BatchList, NotDueAndNotDiscountedDropsOutDatedAfterTheDueDateStaysOut) {
     EXPECT_TRUE(s.list(s.selection()).lines.empty());
 }
 
+TEST(BatchList, MoreThan500LinesOr400VendorsAskForANarrowerRange) {
+    {
+        BatchStation s;
+        std::vector<LedgerRecord> entries;
+        for (int k = 1; k <= 501; ++k) entries.push_back(Invoice("ACME", std::to_string(1000 + k), "950210", 10));
+        s.build({TestVendor("ACME", "C")}, entries);
+        s.openBatchFiles();
+        const BatchList l = s.list(s.selection());
+        EXPECT_TRUE(l.lines.empty());
+        EXPECT_NE(l.refusal.find("narrower range"), std::string::npos) << l.refusal;
+    }
+    {
+        BatchStation s;
+        std::vector<VendorRecord> vendorRecords;
+        std::vector<LedgerRecord> entries;
+        for (int v = 1; v <= 401; ++v) {
+            const std::string code = "V" + std::to_string(1000 + v);
+            vendorRecords.push_back(TestVendor(code, "C"));
+            entries.push_back(Invoice(code, "1", "950210", 10));
+        }
+        s.build(vendorRecords, entries);
+        s.openBatchFiles();
+        EXPECT_FALSE(s.list(s.selection()).refusal.empty());
+        BatchSelection fewer = s.selection();
+        fewer.endVendor = "V1400 ";
+        const BatchList l = s.list(fewer);
+        EXPECT_TRUE(l.refusal.empty());
+        EXPECT_EQ(l.lines.size(), 400u);
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 // Numbering
 
