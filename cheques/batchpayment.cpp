@@ -242,21 +242,31 @@ std::vector<PaymentWorkRecord> CompactBatch(const std::vector<PaymentWorkRecord>
 BatchList BuildBatchList(library::Workstation& ws, const BatchSelection& s) {
     BatchList list;
     ws.screen.printAt(24, 19, "Working on vendor [      ] invoice [      ]");
+    // The range's index entries first, under the index's lock alone: a posting that holds the
+    // vendor file and the ledger looks vendors up in the index, so holding the index while
+    // waiting for those two could deadlock with it.
+    const std::string start = PadToWidth(s.startVendor, 6), end = PadToWidth(s.endVendor, 6);
+    std::vector<std::pair<std::string, int>> chosen;
     ws.files.lock(vbat::VendorIndex);
+    {
+        library::EntryScan scan(ws, vbat::VendorIndex, 1, ws.files.readCount(vbat::VendorIndex));
+        int entryNumber = 0;
+        std::string_view entry;
+        while (scan.next(entryNumber, entry)) {
+            const std::string key = library::entryKey(entry, 6);
+            const int pointer = library::entryPointer(entry, 6, 0);
+            if (key == vendors::CashVendorCode || pointer <= 0 || key < start || key > end) continue;
+            chosen.emplace_back(key, pointer);
+        }
+    }
+    ws.files.unlock(vbat::VendorIndex);
+
     ws.files.lock(vbat::VendorFile);
     ws.files.lock(vbat::LedgerFile);
     std::vector<ListedDocument> docs;
     int vendorCount = 0;
-    const int count = ws.files.readCount(vbat::VendorIndex);
-    library::EntryScan scan(ws, vbat::VendorIndex, 1, count);
-    const std::string start = PadToWidth(s.startVendor, 6), end = PadToWidth(s.endVendor, 6);
     bool tooMany = false;
-    int entryNumber = 0;
-    std::string_view entry;
-    while (scan.next(entryNumber, entry)) {
-        const std::string key = library::entryKey(entry, 6);
-        const int pointer = library::entryPointer(entry, 6, 0);
-        if (key == vendors::CashVendorCode || pointer <= 0 || key < start || key > end) continue;
+    for (const auto& [key, pointer] : chosen) {
         ws.files.get(vbat::VendorFile, pointer);
         const vendors::VendorRecord v = vendors::VendorRecord::unpack(ws.files.buffer(vbat::VendorFile).whole());
         if (v.vendorCode == vendors::DeletedVendorCode) continue;
@@ -274,7 +284,6 @@ BatchList BuildBatchList(library::Workstation& ws, const BatchSelection& s) {
     }
     ws.files.unlock(vbat::LedgerFile);
     ws.files.unlock(vbat::VendorFile);
-    ws.files.unlock(vbat::VendorIndex);
     ws.screen.printAt(24, 1, std::string(79, ' '));
     if (tooMany) {
         list.refusal = "More than " + std::to_string(MaxBatchLines) + " documents or " + std::to_string(MaxBatchVendors) +
