@@ -46,8 +46,9 @@ struct BuiltLine {
 }  // namespace
 
 OpenItems BuildOpenItemLines(const std::vector<vendors::ChainRecord>& chain, const std::string& paymentDate,
-                             const std::string& transactionType, bool buildLines) {
+                             const std::string& transactionType, bool buildLines, const std::string& discountDate) {
     OpenItems out;
+    const std::string& discountAt = discountDate.empty() ? paymentDate : discountDate;
     std::vector<BuiltLine> built;
     std::optional<BuiltLine> pending;
     bool groupOpen = false;
@@ -82,7 +83,7 @@ OpenItems BuildOpenItemLines(const std::vector<vendors::ChainRecord>& chain, con
             l.terms = TermsText(r);
             l.documentAmount = amount;
             l.openBalance = amount;
-            l.discountAvailable = debit ? 0 : ComputeDiscount(r, paymentDate);
+            l.discountAvailable = debit ? 0 : ComputeDiscount(r, discountAt);
             l.discount = l.discountAvailable;
             l.newBalance = amount;
             pending = b;
@@ -90,7 +91,7 @@ OpenItems BuildOpenItemLines(const std::vector<vendors::ChainRecord>& chain, con
                 lastDebitReference = r.referenceNumber;
             } else {
                 lastDocument = r.documentNumber;
-                out.terms[l.document] = {r.netDays, r.dueDayOfMonth};
+                out.terms[l.document] = {r.netDays, r.dueDayOfMonth, r.discountPercent, r.discountDays, c.recordNumber};
             }
         } else if (groupOpen && pending) {
             pending->line.openBalance = RoundReal(pending->line.openBalance + amount, 2);

@@ -30,6 +30,9 @@ inline constexpr int PanelLinesPerPage = 12;
 struct DocumentTerms {
     int netDays = 0;
     int dueDayOfMonth = 0;
+    float discountPercent = 0;    // the batch payments' terms text reads these three
+    int discountDays = 0;
+    int firstRecord = 0;          // the opening entry's record in the payables ledger
 };
 
 struct OpenItems {
@@ -48,9 +51,12 @@ std::string TermsText(const vendors::LedgerRecord& entry);
 
 // The build over a chain (void entries included or not: they are passed over). With
 // `buildLines` false only the balance is worked out. A cheque reversal ("C") keeps paid
-// documents; a payment or deposit keeps only those with an open balance.
+// documents; a payment or deposit keeps only those with an open balance. `discountDate`,
+// when given, is the date the discount is worked out at (batch payments take documents up
+// to a due-up-to date and pay them on the cheque date); otherwise the payment date.
 OpenItems BuildOpenItemLines(const std::vector<vendors::ChainRecord>& chain, const std::string& paymentDate,
-                             const std::string& transactionType, bool buildLines = true);
+                             const std::string& transactionType, bool buildLines = true,
+                             const std::string& discountDate = "");
 
 // BuildOpenItems: the vendor's chain read from the open ledger file, the lines written to
 // the open-item work file from record 1. Nothing for the cash vendor.

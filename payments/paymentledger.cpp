@@ -125,7 +125,7 @@ int WriteLedgerRecord(library::Workstation& ws, const PaymentLedgerContext& ctx,
     e.amount = debitDocument && kind == 0 ? -amount : amount;
     e.amount2 = 0;
     e.comment = std::string(30, ' ');
-    if (discountEntry && RoundReal(line.cash, 2) != 0)
+    if (discountEntry && (RoundReal(line.cash, 2) != 0 || (ctx.discountCommentWithoutCash && line.discount > 0)))
         e.comment = PadToWidth("DISCOUNT TAKEN $ " + library::PlainNumberText(RoundReal(line.discount, 2)), 30);
     else if (requestedType == 3 && !library::IsBlank(debitNoteNumber) && ctx.transactionType == "P")
         e.comment = PadToWidth("DEBIT APPLIED WITH CK# " + ctx.chequeNumber, 30);

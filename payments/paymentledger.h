@@ -61,6 +61,8 @@ struct PaymentLedgerContext {
     std::string paymentDate;             // "yymmdd"
     std::string division;                // of the A/P side
     double paymentAmount = 0;            // the deposit's amount
+    // Batch payments: the discount entry carries its comment even when no cash is paid.
+    bool discountCommentWithoutCash = false;
 };
 
 // What the entries did: the new records in order, and the currency of the last document

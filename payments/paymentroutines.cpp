@@ -30,8 +30,9 @@ bool isKey(library::Workstation& ws, const std::string& key, int slot) {
 }
 
 // Asks a 2-character code at row, column until one of `choices` is typed.
+// With `exitPressed` the exit key is noted there (the field still ends only with a code).
 std::string askCode(library::Workstation& ws, const std::vector<std::string>& choices, const std::string& offered,
-                    int row, int column) {
+                    int row, int column, bool* exitPressed) {
     std::string start = offered;
     for (;;) {
         library::FieldEdit field;
@@ -41,7 +42,9 @@ std::string askCode(library::Workstation& ws, const std::vector<std::string>& ch
         field.upperCase = 1;
         field.clearWidth = 2;
         field.text = start;
+        if (exitPressed) field.exitMode = 1;
         library::SPINPUT(ws, field);
+        if (exitPressed && isKey(ws, field.exitKey, library::keyExit)) *exitPressed = true;
         const std::string answer = PadToWidth(field.text, 2);
         if (!library::IsBlank(answer) && std::find(choices.begin(), choices.end(), answer) != choices.end())
             return answer;
@@ -50,13 +53,13 @@ std::string askCode(library::Workstation& ws, const std::vector<std::string>& ch
 }
 
 std::optional<std::string> chooseCode(library::Workstation& ws, const std::vector<std::string>& choices,
-                                      const std::string& offered, int row, int column) {
+                                      const std::string& offered, int row, int column, bool* exitPressed) {
     if (choices.empty()) return std::nullopt;
     if (choices.size() == 1) {
         ws.screen.printAt(row, column, choices.front());
         return choices.front();
     }
-    return askCode(ws, choices, offered, row, column);
+    return askCode(ws, choices, offered, row, column, exitPressed);
 }
 
 }  // namespace
@@ -105,13 +108,13 @@ std::vector<std::string> LinkProfitCentres(const ledger::AccountRecord& account,
 }
 
 std::optional<std::string> EnterDivision(library::Workstation& ws, const ledger::AccountRecord& account, int row,
-                                         int column) {
-    return chooseCode(ws, LinkDivisions(account), PadToWidth(ws.state.currentDivision, 2), row, column);
+                                         int column, bool* exitPressed) {
+    return chooseCode(ws, LinkDivisions(account), PadToWidth(ws.state.currentDivision, 2), row, column, exitPressed);
 }
 
 std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const ledger::AccountRecord& account,
-                                             const std::string& division, int row, int column) {
-    return chooseCode(ws, LinkProfitCentres(account, division), "", row, column);
+                                             const std::string& division, int row, int column, bool* exitPressed) {
+    return chooseCode(ws, LinkProfitCentres(account, division), "", row, column, exitPressed);
 }
 
 std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const std::string& whenNone) {

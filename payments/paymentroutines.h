@@ -30,11 +30,14 @@ std::vector<std::string> LinkProfitCentres(const ledger::AccountRecord& account,
 // A single choice is taken and shown at row, column; several are asked for (the division
 // offered with currentDivision, the profit centre empty) until one of them is typed.
 // Nothing when the account has no usable link: such an account cannot be posted to and
-// the caller refuses it (the field would otherwise never end).
+// the caller refuses it (the field would otherwise never end). With `exitPressed` the exit
+// key is taken and noted there (batch payments then post nothing); the field still ends
+// only with a valid code.
 std::optional<std::string> EnterDivision(library::Workstation& ws, const ledger::AccountRecord& account, int row,
-                                         int column);
+                                         int column, bool* exitPressed = nullptr);
 std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const ledger::AccountRecord& account,
-                                             const std::string& division, int row, int column);
+                                             const std::string& division, int row, int column,
+                                             bool* exitPressed = nullptr);
 
 // The currency question of a foreign vendor's cheque, on row 24: whether the bank (its
 // description given) holds the vendor's funds. "Y" gives the rate 1.0; "N" asks the cheque

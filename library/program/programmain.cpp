@@ -197,27 +197,6 @@ void AnnounceMissingProgram(Workstation& ws, const std::string& name) {
     SPSPACE(ws, "Program " + name + " is not available.", 24, ws.state.colours[messageColour]);
 }
 
-void PlaceholderProgram(Workstation& ws) {
-    const std::string code = ws.programCode;
-    StartProgram(ws, code);
-
-    const ProgramVariant* variant = findProgramVariant(code);
-    const auto& colours = ws.state.colours;
-    ws.screen.setColour(colours[normalColour], colours[backgroundColour]);
-    ws.screen.clear();
-    ws.screen.setCursorVisible(false);
-    ws.screen.printAt(10, 1, CentreText(ws, code));
-    if (variant) ws.screen.printAt(12, 1, CentreText(ws, std::string(variant->title)));
-    ws.screen.printAt(14, 1, CentreText(ws, "This program is not available yet."));
-    ws.screen.setForeground(colours[normalColour]);
-    SPSPACE(ws, "", 24, colours[messageColour]);
-
-    Leaving leaving;
-    leaving.message = "Returning to menu. Please wait ...";
-    leaving.target = MenuName(ws.state);
-    LeaveProgram(ws, leaving);
-}
-
 // ---------------------------------------------------------------------------------------
 // main() of every program
 

@@ -29,11 +29,6 @@ int ProgramMain(std::string_view code, ProgramFunction fn, int argc, char** argv
 // The settings the running executable was started with (empty path: the defaults).
 const platform::SuiteSettings& ProgramSettings();
 
-// Stands in for a program that is not built yet: starts as that program (authorisation,
-// colours), shows its code and title and "This program is not available yet.", waits for
-// space and leaves to the menu by the leaving steps.
-void PlaceholderProgram(Workstation& ws);
-
 // What travels to the next program at the end `end`: after a hand-over the shared state with
 // the tail, after a restart no state; the screen either way.
 platform::HandOverPacket PacketFor(const Workstation& ws, const ProgramEnd& end, const std::string& settingsPath);

@@ -472,46 +472,6 @@ TEST(RunProgram, AnExhaustedKeyScriptReachesTheTest) {
                  platform::KeyScriptExhausted);
 }
 
-// ---------------------------------------------------------------------------------------
-// The stand-in for programs not built yet
-
-TEST(PlaceholderProgram, ShowsItselfWaitsAndLeavesByTheLeavingSteps) {
-    TestStation t;
-    t.ws.state.programSuffix = "X";
-    t.ws.state.printerNumber = 2;
-    t.ws.programCode = "VLST";
-    std::string shownTitle, shownNotice;
-    int16_t printerWhileShown = 0;
-    t.keyboard.beforeKey = [&](size_t) {
-        shownTitle = trimmedRow(t.ws.screen, 12);
-        shownNotice = trimmedRow(t.ws.screen, 14);
-        printerWhileShown = t.ws.state.printerNumber;
-    };
-    t.keyboard.typeText("x ");   // only space (or Enter) goes on
-
-    const ProgramEnd end = library::RunProgram(t.ws, library::PlaceholderProgram);
-
-    EXPECT_EQ(t.keyboard.consumed(), 2u);
-    EXPECT_NE(trimmedRow(t.ws.screen, 10).find("VLST"), std::string::npos);
-    EXPECT_NE(shownTitle.find("Vendor listing"), std::string::npos);
-    EXPECT_NE(shownNotice.find("This program is not available yet."), std::string::npos);
-    EXPECT_EQ(printerWhileShown, -2);
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::HandOver);
-    EXPECT_EQ(end.target, "MENUX");
-    EXPECT_EQ(t.ws.state.callerProgram, "VLSTX");
-    EXPECT_EQ(t.ws.state.printerNumber, 2);
-    EXPECT_NE(trimmedRow(t.ws.screen, 24).find("Returning to menu. Please wait ..."), std::string::npos);
-}
-
-TEST(PlaceholderProgram, StillRefusesAUserWithoutTheLevel) {
-    TestStation t;
-    t.ws.programCode = "LJRN";
-    t.ws.state.userLevel = "3";
-    t.keyboard.typeText(" ");
-    const ProgramEnd end = library::RunProgram(t.ws, library::PlaceholderProgram);
-    EXPECT_EQ(end.kind, ProgramEnd::Kind::Restart);
-}
-
 TEST(MissingProgram, TheOperatorIsToldOnRow24) {
     TestStation t;
     std::string shown;
