@@ -14,6 +14,7 @@
 #include "ledger/specialaccounts.h"
 #include "library/program/frame.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/purchasehistory.h"
 #include "vendors/vendors_fixture.h"
 
@@ -222,21 +223,10 @@ struct InvoiceStation {
         return type("y");
     }
 
-    ProgramEnd run() {
-        try {
-            return library::RunProgram(ws, invoices::VINV0631);
-        } catch (const platform::KeyScriptExhausted&) {
-            ADD_FAILURE() << "the program asked for more keys; screen:\n" << screenRows();
-            return {};
-        }
-    }
+    ProgramEnd run() { return testsupport::runProgramToItsEnd(ws, invoices::VINV0631); }
 
     std::string row(int r) const { return trimmedRow(ws.screen, r); }
-    std::string screenRows() const {
-        std::string all;
-        for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
-        return all;
-    }
+    std::string screenRows() const { return testsupport::screenRows(ws.screen); }
 
     testsupport::TempFolder folder;
     std::string path_;

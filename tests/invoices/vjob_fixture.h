@@ -148,14 +148,7 @@ struct JobStation : InvoiceStation {
         return out;
     }
 
-    ProgramEnd runJob() {
-        try {
-            return library::RunProgram(ws, invoices::VJOB0631);
-        } catch (const platform::KeyScriptExhausted&) {
-            ADD_FAILURE() << "the program asked for more keys; screen:\n" << screenRows();
-            return {};
-        }
-    }
+    ProgramEnd runJob() { return testsupport::runProgramToItsEnd(ws, invoices::VJOB0631); }
 };
 
 // Phase records of TestJobs: J1/P1 2, J1/P2 3, J2/P1 4.

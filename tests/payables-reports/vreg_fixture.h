@@ -13,6 +13,7 @@
 #include "library/files/sysparam.h"
 #include "payables-reports/vreg.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/vendors_fixture.h"
 
 namespace vreg_testing {
@@ -77,15 +78,7 @@ struct RegisterStation : cheque_testing::ChequeStation {
     }
 
     library::ProgramEnd runRegister(bool* ranOut = nullptr) {
-        try {
-            library::ProgramEnd end = library::RunProgram(ws, payables::VREG0631);
-            if (ranOut) *ranOut = false;
-            return end;
-        } catch (const platform::KeyScriptExhausted&) {
-            if (!ranOut) throw;
-            *ranOut = true;
-            return {};
-        }
+        return testsupport::runProgram(ws, payables::VREG0631, ranOut);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "payments/paymentposting.h"
 #include "payments/vpay.h"
 #include "support/keys.h"
+#include "support/printout.h"
 #include "vendors/vendors_fixture.h"
 
 namespace payments_testing {
@@ -268,20 +269,9 @@ struct PaymentStation {
         return *this;
     }
 
-    ProgramEnd run() {
-        try {
-            return library::RunProgram(ws, payments::VPAY0631);
-        } catch (const platform::KeyScriptExhausted&) {
-            ADD_FAILURE() << "the program asked for more keys; screen:\n" << screenRows();
-            return {};
-        }
-    }
+    ProgramEnd run() { return testsupport::runProgramToItsEnd(ws, payments::VPAY0631); }
     std::string row(int r) const { return trimmedRow(ws.screen, r); }
-    std::string screenRows() const {
-        std::string all;
-        for (int r = 1; r <= 25; ++r) all += row(r) + "\n";
-        return all;
-    }
+    std::string screenRows() const { return testsupport::screenRows(ws.screen); }
 
     testsupport::TempFolder folder;
     std::string path_;

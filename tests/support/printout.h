@@ -5,8 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "library/program/frame.h"
 #include "platform/keyboard.h"
+#include "support/support.h"
 
 namespace testsupport {
 
@@ -46,6 +49,24 @@ inline library::ProgramEnd runProgram(library::Workstation& ws, library::Program
     } catch (const platform::KeyScriptExhausted&) {
         if (!ranOut) throw;
         *ranOut = true;
+        return {};
+    }
+}
+
+// Every row of the screen, trimmed, one a line: what a failing program test shows.
+inline std::string screenRows(const platform::Screen& screen) {
+    std::string all;
+    for (int r = 1; r <= 25; ++r) all += trimmedRow(screen, r) + "\n";
+    return all;
+}
+
+// Runs a program whose key script must last: a script that runs out is a test failure, with
+// the screen the program waited on.
+inline library::ProgramEnd runProgramToItsEnd(library::Workstation& ws, library::ProgramFunction program) {
+    try {
+        return library::RunProgram(ws, program);
+    } catch (const platform::KeyScriptExhausted&) {
+        ADD_FAILURE() << "the program asked for more keys; screen:\n" << screenRows(ws.screen);
         return {};
     }
 }
