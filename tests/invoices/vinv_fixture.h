@@ -14,6 +14,7 @@
 #include "ledger/specialaccounts.h"
 #include "library/program/frame.h"
 #include "support/keys.h"
+#include "support/keyscript.h"
 #include "support/printout.h"
 #include "vendors/purchasehistory.h"
 #include "vendors/vendors_fixture.h"
@@ -60,7 +61,7 @@ inline VendorRecord TestVendor(const std::string& code, const std::string& curre
     return v;
 }
 
-struct InvoiceStation {
+struct InvoiceStation : testsupport::KeyScript<InvoiceStation> {
     // `waiting`: a station that shares the folder with another process, whose lock waits
     // really pause (ledger_fixture.h's YieldingClock).
     explicit InvoiceStation(const std::string& country = "U", const std::string& folderPath = "", bool waiting = false)
@@ -186,26 +187,6 @@ struct InvoiceStation {
         return out;
     }
 
-    // Script building.
-    InvoiceStation& type(const std::string& text) {
-        keyboard.typeText(text);
-        return *this;
-    }
-    InvoiceStation& key(const std::string& k) {
-        keyboard.key(k);
-        return *this;
-    }
-    InvoiceStation& enter(const std::string& text = "") { return type(text).key("\r"); }
-    // A look at the screen when the program asks for the next key.
-    InvoiceStation& then(std::function<void()> look) {
-        const size_t at = keyboard.consumed() + keyboard.remaining();
-        auto previous = std::move(checks[at]);
-        checks[at] = [previous, look] {
-            if (previous) previous();
-            look();
-        };
-        return *this;
-    }
     // Vendor, type (1 invoice, 2 debit note, 3 credit note), document number.
     InvoiceStation& document(const std::string& vendor, const std::string& typeDigit, const std::string& number) {
         return enter(vendor).type(typeDigit).enter(number);

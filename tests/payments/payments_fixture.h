@@ -18,6 +18,7 @@
 #include "payments/paymentposting.h"
 #include "payments/vpay.h"
 #include "support/keys.h"
+#include "support/keyscript.h"
 #include "support/printout.h"
 #include "vendors/vendors_fixture.h"
 
@@ -84,7 +85,7 @@ inline LedgerRecord Debit(const std::string& vendor, const std::string& referenc
     return l;
 }
 
-struct PaymentStation {
+struct PaymentStation : testsupport::KeyScript<PaymentStation> {
     // `realClock`: lock waits take real time (a second workstation in another process).
     explicit PaymentStation(const std::string& folderPath = "", bool realClock = false)
         : path_(folderPath.empty() ? folder.path() : folderPath),
@@ -249,25 +250,6 @@ struct PaymentStation {
         return library::RoundReal(sum, 2);
     }
 
-    // Script building.
-    PaymentStation& type(const std::string& text) {
-        keyboard.typeText(text);
-        return *this;
-    }
-    PaymentStation& key(const std::string& k) {
-        keyboard.key(k);
-        return *this;
-    }
-    PaymentStation& enter(const std::string& text = "") { return type(text).key("\r"); }
-    PaymentStation& then(std::function<void()> look) {
-        const size_t at = keyboard.consumed() + keyboard.remaining();
-        auto previous = std::move(checks[at]);
-        checks[at] = [previous, look] {
-            if (previous) previous();
-            look();
-        };
-        return *this;
-    }
 
     ProgramEnd run() { return testsupport::runProgramToItsEnd(ws, payments::VPAY0631); }
     std::string row(int r) const { return trimmedRow(ws.screen, r); }
