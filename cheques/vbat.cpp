@@ -8,6 +8,7 @@
 #include "cheques/batchpayment.h"
 #include "ledger/accountfile.h"
 #include "ledger/specialaccounts.h"
+#include "library/windows/windowdraw.h"
 #include "library/core/fieldvalue.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -115,18 +116,15 @@ private:
 
     // Helpers
     int colour(int slot) const { return ws_.state.colours[static_cast<size_t>(slot)]; }
-    void normal() { ws_.screen.setColour(colour(library::normalColour), colour(library::backgroundColour)); }
+    void normal() { library::draw::normalColours(ws_); }
     bool isKey(const std::string& key, int slot) const {
-        return !key.empty() && key == ws_.state.keyCodes[static_cast<size_t>(slot)];
+        return library::draw::isKey(ws_, key, static_cast<library::KeySlot>(slot));
     }
     void tell(const std::string& message) {
         library::SPSPACE(ws_, message, 24, colour(library::messageColour));
         normal();
     }
-    void blankRow(int row) {
-        normal();
-        ws_.screen.printAt(row, 1, Blanks(79));
-    }
+    void blankRow(int row) { library::draw::blankRow(ws_, row); }
     void centre(int row, const std::string& text, int fg = -1) {
         blankRow(row);
         const std::string shown = library::CentreText(ws_, text);

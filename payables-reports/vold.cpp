@@ -171,10 +171,7 @@ StepEnd AgedPayables::askDocumentSelection(const PromptStep& place) {
 
 // The date field checks the date itself (a real date within the three fiscal years).
 StepEnd AgedPayables::askReportDate(const PromptStep& place) {
-    return library::RunDateStep(run_, place, selection_.reportDate, [&](const std::string& date) {
-        selection_.reportDate = date;
-        return StepAnswer::Accept("The report date is " + library::FormatDateDotted(date) + ".");
-    });
+    return library::AskReportDate(run_, place, selection_.reportDate);
 }
 
 // A limit must lie above the one before it. A cleared entry takes the default its help

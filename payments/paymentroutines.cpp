@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/windows/windowdraw.h"
 #include "library/core/fieldvalue.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -20,13 +21,10 @@ namespace {
 
 int colour(library::Workstation& ws, int slot) { return ws.state.colours[static_cast<size_t>(slot)]; }
 
-void blankRow(library::Workstation& ws, int row) {
-    ws.screen.setColour(colour(ws, library::normalColour), colour(ws, library::backgroundColour));
-    ws.screen.printAt(row, 1, std::string(79, ' '));
-}
+void blankRow(library::Workstation& ws, int row) { library::draw::blankRow(ws, row); }
 
 bool isKey(library::Workstation& ws, const std::string& key, int slot) {
-    return !key.empty() && key == ws.state.keyCodes[static_cast<size_t>(slot)];
+    return library::draw::isKey(ws, key, static_cast<library::KeySlot>(slot));
 }
 
 // Asks a 2-character code at row, column until one of `choices` is typed.

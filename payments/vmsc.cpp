@@ -6,6 +6,7 @@
 
 #include "ledger/accountnumberfield.h"
 #include "ledger/postingengine.h"
+#include "library/windows/windowdraw.h"
 #include "library/core/fieldvalue.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
@@ -86,14 +87,11 @@ private:
     bool cashVendor() const { return PadToWidth(h_.vendorCode, 6) == vendors::CashVendorCode; }
     bool reversal() const { return h_.transactionType == "C"; }
     int colour(int slot) const { return ws_.state.colours[static_cast<size_t>(slot)]; }
-    void normal() { ws_.screen.setColour(colour(library::normalColour), colour(library::backgroundColour)); }
+    void normal() { library::draw::normalColours(ws_); }
     bool isKey(const std::string& key, int slot) const {
-        return !key.empty() && key == ws_.state.keyCodes[static_cast<size_t>(slot)];
+        return library::draw::isKey(ws_, key, static_cast<library::KeySlot>(slot));
     }
-    void blankRow(int row) {
-        normal();
-        ws_.screen.printAt(row, 1, Blanks(79));
-    }
+    void blankRow(int row) { library::draw::blankRow(ws_, row); }
     void tell(const std::string& message, int colourSlot = library::messageColour) {
         library::SPSPACE(ws_, message, 24, colour(colourSlot));
         normal();

@@ -7,6 +7,7 @@
 
 #include "ledger/balancefile.h"
 #include "ledger/specialaccounts.h"
+#include "library/windows/windowdraw.h"
 #include "library/core/fieldvalue.h"
 #include "library/core/prelude.h"
 #include "library/editors/editors.h"
@@ -53,21 +54,16 @@ const std::vector<CellSpec>& PaymentGridCells() {
 // =======================================================================================
 // Drawing and messages
 
-void PaymentProgram::normal() { ws_.screen.setColour(colour(library::normalColour), colour(library::backgroundColour)); }
-void PaymentProgram::highlight() {
-    ws_.screen.setColour(colour(library::highlightForeground), colour(library::highlightBackground));
-}
+void PaymentProgram::normal() { library::draw::normalColours(ws_); }
+void PaymentProgram::highlight() { library::draw::highlightColours(ws_); }
 bool PaymentProgram::isKey(const std::string& key, int slot) const {
-    return !key.empty() && key == ws_.state.keyCodes[static_cast<size_t>(slot)];
+    return library::draw::isKey(ws_, key, static_cast<library::KeySlot>(slot));
 }
 void PaymentProgram::tell(const std::string& message, int colourSlot, int row) {
     library::SPSPACE(ws_, message, row, colour(colourSlot));
     normal();
 }
-void PaymentProgram::blankRow(int row) {
-    normal();
-    ws_.screen.printAt(row, 1, Blanks(79));
-}
+void PaymentProgram::blankRow(int row) { library::draw::blankRow(ws_, row); }
 void PaymentProgram::centre(int row, const std::string& text) {
     blankRow(row);
     const std::string shown = library::CentreText(ws_, text);
