@@ -87,32 +87,43 @@ uint32_t crc32(const std::string& bytes) {
     return ~crc;
 }
 
+// Both record formats end in "CRC <8 hex digits>\n" over everything before it: a record cut
+// short or changed anywhere fails the check.
+std::string crcText(const std::string& body) {
+    char check[16];
+    std::snprintf(check, sizeof check, "%08x", crc32(body));
+    return check;
+}
+
+std::string sealed(const std::string& body) { return body + "CRC " + crcText(body) + "\n"; }
+
+// The body of a sealed record that begins with `magic`; false when the check fails.
+bool unsealed(const std::string& bytes, const std::string& magic, std::string& body) {
+    const size_t crcAt = bytes.rfind("CRC ");
+    if (crcAt == std::string::npos || bytes.size() != crcAt + 4 + 8 + 1 || bytes.back() != '\n') return false;
+    body = bytes.substr(0, crcAt);
+    if (bytes.compare(crcAt + 4, 8, crcText(body)) != 0) return false;
+    return body.compare(0, magic.size(), magic) == 0;
+}
+
 struct Named {
     std::string copy;
     std::string target;
 };
 
-// "<magic><count>\n" then "<copy>\t<target>\n" per swap, then "CRC <8 hex digits>\n" over
-// everything before it: a record cut short or changed anywhere fails the check.
+// "<magic><count>\n" then "<copy>\t<target>\n" per swap, sealed.
 std::string encode(const char* magic, const std::vector<Named>& swaps) {
     std::string body = magic;
     body += std::to_string(swaps.size()) + "\n";
     for (const Named& s : swaps) body += s.copy + "\t" + s.target + "\n";
-    char check[16];
-    std::snprintf(check, sizeof check, "%08x", crc32(body));
-    return body + "CRC " + check + "\n";
+    return sealed(body);
 }
 
 bool decode(const std::string& bytes, const char* magic, std::vector<Named>& swaps) {
     swaps.clear();
-    const size_t crcAt = bytes.rfind("CRC ");
-    if (crcAt == std::string::npos || bytes.size() != crcAt + 4 + 8 + 1 || bytes.back() != '\n') return false;
-    const std::string body = bytes.substr(0, crcAt);
-    char check[16];
-    std::snprintf(check, sizeof check, "%08x", crc32(body));
-    if (bytes.compare(crcAt + 4, 8, check) != 0) return false;
     const std::string m = magic;
-    if (body.compare(0, m.size(), m) != 0) return false;
+    std::string body;
+    if (!unsealed(bytes, m, body)) return false;
     size_t at = m.size();
     const size_t countEnd = body.find('\n', at);
     if (countEnd == std::string::npos || countEnd == at) return false;
@@ -583,9 +594,7 @@ std::string encodeJournal(const std::vector<JournalFile>& files) {
             body += record;
         }
     }
-    char check[16];
-    std::snprintf(check, sizeof check, "%08x", crc32(body));
-    return body + "CRC " + check + "\n";
+    return sealed(body);
 }
 
 namespace {
@@ -607,14 +616,9 @@ bool readNumber(const std::string& body, size_t& at, char end, int64_t& value) {
 
 bool decodeJournal(const std::string& bytes, std::vector<JournalFile>& files) {
     files.clear();
-    const size_t crcAt = bytes.rfind("CRC ");
-    if (crcAt == std::string::npos || bytes.size() != crcAt + 4 + 8 + 1 || bytes.back() != '\n') return false;
-    const std::string body = bytes.substr(0, crcAt);
-    char check[16];
-    std::snprintf(check, sizeof check, "%08x", crc32(body));
-    if (bytes.compare(crcAt + 4, 8, check) != 0) return false;
     const std::string magic = JournalMagic;
-    if (body.compare(0, magic.size(), magic) != 0) return false;
+    std::string body;
+    if (!unsealed(bytes, magic, body)) return false;
     size_t at = magic.size();
     while (at < body.size()) {
         if (body.compare(at, 5, "FILE ") != 0) return false;
