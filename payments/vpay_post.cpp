@@ -10,29 +10,12 @@
 namespace payments {
 
 using library::Blanks;
-using library::IsBlank;
 using library::PadToWidth;
-using library::RoundReal;
-using library::TrimLeft;
 using library::TrimRight;
 
-// The division and profit centre of an account at row 24, columns 39 and 57; false (with
-// the reason told) when the account is not on file or has no cell open for posting.
+// The division and profit centre of an account at row 24, columns 39 and 57.
 bool PaymentProgram::chooseSide(const std::string& account, std::string& division, std::string& profitCentre) {
-    const ledger::AccountLookup found = ledger::FindAccount(ws_, vpay::AccountIndex, vpay::AccountFile, account);
-    if (!found.found()) {
-        tell("Account " + TrimRight(account) + " is not in the chart of accounts; nothing can be posted.");
-        return false;
-    }
-    const auto d = EnterDivision(ws_, found.record, 24, 39);
-    const auto p = d ? EnterProfitCentre(ws_, found.record, *d, 24, 57) : std::nullopt;
-    if (!d || !p) {
-        tell("Account " + TrimRight(account) + " has no division open for posting; nothing can be posted.");
-        return false;
-    }
-    division = *d;
-    profitCentre = *p;
-    return true;
+    return EnterPostingSide(ws_, vpay::AccountIndex, vpay::AccountFile, account, division, profitCentre);
 }
 
 bool PaymentProgram::ChooseBankAndRate() {
@@ -66,32 +49,9 @@ bool PaymentProgram::ChooseBankAndRate() {
         if (!ok) return false;
         const std::string& country = ws_.state.countryCode;
         if (h_.vendorRate != 1.0f && TrimRight(h_.vendorCurrency) != TrimRight(country) && h_.bankCount > 1) {
-            const std::string name = TrimLeft(TrimRight(found.record.description));
-            const bool canadian = country == "C";
-            std::string answer;
-            int column = 0;
             blankRow(24);   // the question is centred: nothing of the side's line may show around it
-            library::SPYESNO(ws_, "Is '" + name + (canadian ? "' a US bank" : "' a Canadian bank"), 24, column, 1,
-                             answer, 0);
-            blankRow(24);
-            if (answer == "N") {
-                if (canadian) ws_.screen.printAt(24, 8, "Enter cheque amount converted in Canadian funds:");
-                else ws_.screen.printAt(24, 11, "Enter check amount converted in US funds:");
-                library::FieldEdit field;
-                field.row = 24;
-                field.column = canadian ? 58 : 56;
-                field.width = 10;
-                field.numeric = 1;
-                field.clearWidth = 10;
-                field.text = RoundReal(t_.convertedAmount, 2) == 0 ? std::string() : library::PlainNumberText(t_.convertedAmount);
-                library::SPINPUT(ws_, field);
-                t_.convertedAmount = RoundReal(library::FieldValue(field.text), 2);
-                // The rate as typed, to the full precision; nothing to divide by without cash.
-                if (RoundReal(h_.paymentAmount, 2) != 0)
-                    h_.vendorRate = static_cast<float>(t_.convertedAmount / h_.paymentAmount);
-            } else {
-                h_.vendorRate = 1.0f;
-            }
+            h_.vendorRate = static_cast<float>(AskBankCurrency(ws_, found.record.description, h_.paymentAmount,
+                                                               t_.convertedAmount, h_.vendorRate));
         }
     }
     blankRow(24);
