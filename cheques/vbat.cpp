@@ -474,17 +474,9 @@ void BatchProgram::chooseAccounts() {
     blankRow(24);
     size_t chosen = 0;
     if (banks_.size() > 1 && accounts.postingAllowed) {
-        std::vector<std::string> entries{""};
-        for (const auto& b : banks_) entries.push_back(b.text);
-        for (;;) {
-            int row = 0, column = 0, count = static_cast<int>(banks_.size()), choice = 1;
-            std::string style;
-            library::SPOPTWIN(ws_, row, column, "Select Bank Number", count, entries, style, choice);
-            if (choice >= 1) {
-                chosen = static_cast<size_t>(choice - 1);
-                break;
-            }
-        }
+        std::vector<std::string> texts;
+        for (const auto& b : banks_) texts.push_back(b.text);
+        chosen = static_cast<size_t>(payments::ChooseBank(ws_, texts) - 1);
     }
     accounts.bank = banks_[chosen].bank;
     accounts.bankAccount = banks_[chosen].account;

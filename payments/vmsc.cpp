@@ -523,18 +523,8 @@ void MiscProgram::PostMiscDisbursement() {
 
     // Any bank set up may be chosen; its own number (the special account holding it) picks
     // the cheque-number slot.
-    int choice = 1;
-    if (h_.bankCount > 1) {
-        std::vector<std::string> entries{""};
-        for (int k = 1; k <= h_.bankCount; ++k) entries.push_back(h_.bankList[static_cast<size_t>(k)]);
-        choice = 0;
-        while (choice < 1 || choice > h_.bankCount) {
-            int count = h_.bankCount, row = 0, column = 0;
-            std::string style;
-            choice = 1;
-            library::SPOPTWIN(ws_, row, column, "Select Bank Number", count, entries, style, choice);
-        }
-    }
+    const int choice =
+        h_.bankCount > 1 ? ChooseBank(ws_, {h_.bankList.begin() + 1, h_.bankList.begin() + 1 + h_.bankCount}) : 1;
     p.bankAccount = PadToWidth(h_.bankList[static_cast<size_t>(choice)], 6);
     p.bank = choice;
     for (const vendors::BankEntry& bank :

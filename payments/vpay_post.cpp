@@ -1,10 +1,7 @@
 // The posting steps of VPAY that talk to the operator: the A/P and bank sides, the bank,
 // the currency question and the confirmation. The locked writes are PostPaymentEntry's
 // (paymentposting.cpp).
-#include "library/core/fieldvalue.h"
 #include "library/core/prelude.h"
-#include "library/editors/editors.h"
-#include "library/windows/windows.h"
 #include "payments/vpay_program.h"
 
 namespace payments {
@@ -27,16 +24,8 @@ bool PaymentProgram::ChooseBankAndRate() {
 
     size_t chosen = 0;
     if (h_.bankCount > 1 && !t_.ledgerOnly) {
-        std::vector<std::string> entries{""};
-        for (int k = 1; k <= h_.bankCount; ++k) entries.push_back(h_.bankList[static_cast<size_t>(k)]);
-        int choice = 0;
-        while (choice < 1 || choice > h_.bankCount) {
-            int count = h_.bankCount, row = 0, column = 0;
-            std::string style;
-            choice = 1;
-            library::SPOPTWIN(ws_, row, column, "Select Bank Number", count, entries, style, choice);
-        }
-        chosen = static_cast<size_t>(choice - 1);
+        const std::vector<std::string> texts(h_.bankList.begin() + 1, h_.bankList.begin() + 1 + h_.bankCount);
+        chosen = static_cast<size_t>(ChooseBank(ws_, texts) - 1);
     }
     const vendors::BankEntry& bank = session_.banks[chosen];
     t_.bankAccount = PadToWidth(h_.bankList[chosen + 1], 6);
