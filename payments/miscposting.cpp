@@ -155,10 +155,7 @@ MiscOutcome PostMiscEntry(library::Workstation& ws, MiscDisbursement& m) {
         out.lines.front().detail.comment = PadToWidth(p.vendorName, 30);
     const bool toLedger = p.paymentAmount != 0 && !out.lines.empty();
     if (toLedger) {
-        double sum = 0;
-        for (const ledger::PostingLine& l : out.lines) sum += l.amount;
-        if (RoundReal(sum, 2) != 0)
-            return refuse("The entry does not balance (no currency holding account); nothing was posted.");
+        if (!EntryBalances(out.lines)) return refuse(UnbalancedEntryMessage);
         if (const auto problem = section.check(out.lines)) {   // releases the locks
             out.message = problem->message;
             return out;
@@ -180,15 +177,7 @@ MiscOutcome PostMiscEntry(library::Workstation& ws, MiscDisbursement& m) {
         }
     }
     WriteGlWorkLines(ws, vpay::GlWorkFile, out.glLines);
-    if (toLedger) {
-        const std::string cheque = library::RightJustify(library::TrimRight(p.chequeNumber), 6);
-        for (ledger::PostingLine& l : out.lines) l.detail.chequeNumber = cheque;
-        ws.screen.printAt(24, 26, "Saving G/L [      ]");
-        section.onLine = [&ws](const ledger::PostingLine& l) { ws.screen.printAt(24, 38, PadToWidth(l.account, 6)); };
-        const ledger::EntryNumbers numbers = section.beginEntry();
-        if (const auto problem = section.postLines(out.lines, numbers)) out.message = problem->message;
-        ws.screen.printAt(24, 1, std::string(79, ' '));
-    }
+    if (toLedger) out.message = PostPaymentEntryLines(ws, section, out.lines, p.chequeNumber);
     journal.commit();
     section.release();
     out.posted = true;

@@ -184,6 +184,24 @@ bool PostsToLedger(const PaymentPosting& p, const std::vector<GlWorkLine>& lines
            (RoundReal(p.depositsApplied, 2) != 0 && !sameAccount(p.depositsAccount, p.payablesAccount));
 }
 
+bool EntryBalances(const std::vector<ledger::PostingLine>& lines) {
+    double sum = 0;
+    for (const ledger::PostingLine& l : lines) sum += l.amount;
+    return RoundReal(sum, 2) == 0;
+}
+
+std::string PostPaymentEntryLines(library::Workstation& ws, ledger::PostingSection& section,
+                                  std::vector<ledger::PostingLine>& lines, const std::string& chequeNumber) {
+    const std::string cheque = RightJustify(library::TrimRight(chequeNumber), 6);
+    for (ledger::PostingLine& l : lines) l.detail.chequeNumber = cheque;
+    ws.screen.printAt(24, 26, "Saving G/L [      ]");
+    section.onLine = [&ws](const ledger::PostingLine& l) { ws.screen.printAt(24, 38, PadToWidth(l.account, 6)); };
+    const ledger::EntryNumbers numbers = section.beginEntry();
+    const auto problem = section.postLines(lines, numbers);
+    ws.screen.printAt(24, 1, std::string(79, ' '));
+    return problem ? problem->message : std::string();
+}
+
 namespace {
 
 vendors::VendorRecord readVendor(library::Workstation& ws, int record) {
@@ -283,11 +301,7 @@ PaymentOutcome PostPaymentEntry(library::Workstation& ws, PaymentPosting& p) {
         out.glLines = BuildGlWorkLines(p);
         lines = PostingLinesOf(out.glLines, p);
         toLedger = PostsToLedger(p, out.glLines) && !lines.empty();
-        double sum = 0;
-        for (const ledger::PostingLine& l : lines) sum += l.amount;
-        if (toLedger && RoundReal(sum, 2) != 0)
-            return refuse(PaymentOutcome::Result::Refused,
-                          "The entry does not balance (no currency holding account); nothing was posted.");
+        if (toLedger && !EntryBalances(lines)) return refuse(PaymentOutcome::Result::Refused, UnbalancedEntryMessage);
         if (toLedger) {
             if (const auto problem = section->check(lines)) {   // releases the locks
                 out.result = PaymentOutcome::Result::Refused;
@@ -315,13 +329,8 @@ PaymentOutcome PostPaymentEntry(library::Workstation& ws, PaymentPosting& p) {
     if (!p.ledgerOnly) {
         WriteGlWorkLines(ws, vpay::GlWorkFile, out.glLines);
         if (toLedger) {
-            for (ledger::PostingLine& l : lines) l.detail.chequeNumber = RightJustify(library::TrimRight(p.chequeNumber), 6);
-            ws.screen.printAt(24, 26, "Saving G/L [      ]");
-            section->onLine = [&ws](const ledger::PostingLine& l) { ws.screen.printAt(24, 38, PadToWidth(l.account, 6)); };
-            const ledger::EntryNumbers numbers = section->beginEntry();
-            if (const auto problem = section->postLines(lines, numbers)) out.message = problem->message;
+            out.message = PostPaymentEntryLines(ws, *section, lines, p.chequeNumber);
             out.posted = lines;
-            ws.screen.printAt(24, 1, std::string(79, ' '));
         }
     }
     journal.commit();

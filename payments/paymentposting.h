@@ -103,6 +103,15 @@ std::vector<ledger::PostingLine> PostingLinesOf(const std::vector<GlWorkLine>& l
 // Whether the work lines reach the general ledger (step 8 of the posting).
 bool PostsToLedger(const PaymentPosting& p, const std::vector<GlWorkLine>& lines);
 
+inline constexpr const char* UnbalancedEntryMessage =
+    "The entry does not balance (no currency holding account); nothing was posted.";
+// Whether the detail lines sum to 0 (to the cent).
+bool EntryBalances(const std::vector<ledger::PostingLine>& lines);
+// The general ledger entry of a payment inside the locked section: every line carries the
+// cheque number as taken, and row 24 shows the account being saved. The problem, or "".
+std::string PostPaymentEntryLines(library::Workstation& ws, ledger::PostingSection& section,
+                                  std::vector<ledger::PostingLine>& lines, const std::string& chequeNumber);
+
 struct PaymentOutcome {
     enum class Result { Posted, BalancesChanged, Refused };
     Result result = Result::Refused;
