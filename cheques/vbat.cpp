@@ -16,6 +16,7 @@
 #include "library/editors/editors.h"
 #include "library/editors/messages.h"
 #include "library/files/datafiles.h"
+#include "library/files/sysparam.h"
 #include "library/keyed/keyed.h"
 #include "library/printing/printing.h"
 #include "library/program/frame.h"
@@ -196,13 +197,7 @@ void BatchProgram::startUp() {
     ws_.screen.printAt(1, 1, "Reading data from files. Please wait ...");
     normal();
 
-    library::OpenSystemParameters(ws_, vbat::VendorIndex);
-    if (ws_.files.lengthBytes(vbat::VendorIndex) > 0) {
-        ws_.files.get(vbat::VendorIndex, 6);
-        const library::RecordBuffer& b = ws_.files.buffer(vbat::VendorIndex);
-        if (b.bytesAt(36, 1) == "Y") closedBefore = b.bytesAt(37, 6);
-    }
-    ws_.files.close(vbat::VendorIndex);
+    closedBefore = payments::ReadClosedBefore(ws_, vbat::VendorIndex);
     library::OpenAccountIndex(ws_, vbat::AccountIndex);
     library::OpenAccountFile(ws_, vbat::AccountFile);
     readAccounts();
@@ -376,7 +371,7 @@ bool BatchProgram::askChequeDate() {
         if (isKey(f.exitKey, library::keyExit)) return false;
         const std::string date = f.date;
         if (!IsBlank(closedBefore) && !(date > closedBefore)) {
-            tell("Periods prior to " + library::FormatDateDotted(closedBefore) + " are closed.");
+            tell(library::ClosedPeriodMessage(closedBefore));
             continue;
         }
         if (ws_.state.lastDatePeriod != ws_.state.currentPeriod &&

@@ -8,6 +8,8 @@
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
 #include "library/editors/editors.h"
+#include "library/files/datafiles.h"
+#include "library/files/sysparam.h"
 #include "library/printing/printmask.h"
 #include "library/windows/windows.h"
 #include "vendors/vendorfile.h"
@@ -138,6 +140,18 @@ std::string DatePlusDays(const std::string& date, int days, const std::string& w
     const int yy = std::atoi(d.substr(0, 2).c_str()), mm = std::atoi(d.substr(2, 2).c_str()),
               dd = std::atoi(d.substr(4, 2).c_str());
     return AddDaysToDate(yy, mm, dd + days, days, whenNone);
+}
+
+std::string ReadClosedBefore(library::Workstation& ws, int file) {
+    std::string closedBefore(6, ' ');
+    library::OpenSystemParameters(ws, file);
+    if (ws.files.lengthBytes(file) > 0) {
+        ws.files.get(file, 6);
+        const library::PostingControlRecord control = library::PostingControlRecord::unpack(ws.files.buffer(file).whole());
+        if (control.closingFlag == "Y") closedBefore = control.closingDate;
+    }
+    ws.files.close(file);
+    return closedBefore;
 }
 
 int ChequeNumberAfter(const std::optional<float>& lastNumber) {

@@ -63,6 +63,10 @@ std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const 
 // The same from a "yymmdd" date.
 std::string DatePlusDays(const std::string& date, int days, const std::string& whenNone);
 
+// The closing date of the posting control (SYSPARAM record 6, opened on `file` and closed
+// again) when its flag closes the periods up to it; six blanks otherwise.
+std::string ReadClosedBefore(library::Workstation& ws, int file);
+
 // The cheque number after the last one of `bank` (1..4) in the header slot: 1 for a blank
 // slot, else the slot's number + 1; 1 again past 999998. Pure.
 int ChequeNumberAfter(const std::optional<float>& lastNumber);

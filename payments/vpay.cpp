@@ -12,6 +12,7 @@
 #include "library/core/prelude.h"
 #include "library/editors/editors.h"
 #include "library/files/datafiles.h"
+#include "library/files/sysparam.h"
 #include "library/keyed/keyed.h"
 #include "library/printing/printmask.h"
 #include "library/program/frame.h"
@@ -95,7 +96,7 @@ void PaymentProgram::startUp() {
     ws_.screen.setBorder(colour(library::borderColour));
     if (!session_.returned) ws_.screen.clear();
     h_.bankCount = 0;
-    readClosedDate();
+    session_.closedBefore = ReadClosedBefore(ws_, vpay::SpareFile);
     library::OpenAccountIndex(ws_, vpay::AccountIndex);
     session_.accountIndexCount = ws_.files.readCount(vpay::AccountIndex);
     library::OpenAccountFile(ws_, vpay::AccountFile);
@@ -113,16 +114,6 @@ void PaymentProgram::startUp() {
     cells_ = ReadGridCells(PaymentGridCells());
     h_.vendorCode = Blanks(6);
     h_.vendorName.clear();
-}
-
-void PaymentProgram::readClosedDate() {
-    library::OpenSystemParameters(ws_, vpay::SpareFile);
-    if (ws_.files.lengthBytes(vpay::SpareFile) > 0) {
-        ws_.files.get(vpay::SpareFile, 6);
-        const library::RecordBuffer& b = ws_.files.buffer(vpay::SpareFile);
-        if (b.bytesAt(36, 1) == "Y") session_.closedBefore = b.bytesAt(37, 6);
-    }
-    ws_.files.close(vpay::SpareFile);
 }
 
 void PaymentProgram::readAccounts() {
@@ -578,7 +569,7 @@ Step PaymentProgram::EnterPaymentDate(bool& done) {
         }
         if (isKey(field.exitKey, library::keyUp)) return Step::Back;
         if (!IsBlank(session_.closedBefore) && !(session_.closedBefore < h_.paymentDate)) {
-            tell("Periods prior to " + library::FormatDateDotted(session_.closedBefore) + " are closed.");
+            tell(library::ClosedPeriodMessage(session_.closedBefore));
             continue;
         }
         if (ws_.state.currentPeriod == ws_.state.lastDatePeriod) {

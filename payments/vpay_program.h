@@ -66,7 +66,6 @@ private:
     friend struct PaymentProgramAccess;
 
     // vpay.cpp: start-up
-    void readClosedDate();
     void readAccounts();
     [[noreturn]] void accountsMissing(const std::string& message, int row);
     void DrawPaymentScreen();
