@@ -5,8 +5,8 @@
 // time per detail record of the periods read, which must stay flat as the periods grow (each
 // file read once, in large sequential blocks) and below BM_OneGetPerRecord's, the same files
 // read one `get` a record. BM_VregRegister: the whole register with the 600 cheques;
-// "detail_opens" counts the opens of detail files in one run: each period's file once to
-// collect and once to print, never once per entry printed. BM_VregPrinting holds the twelve
+// "detail_opens" counts the opens of detail files in one run: each period's file once, kept
+// open from collecting to printing, never once per entry printed. BM_VregPrinting holds the twelve
 // periods and grows the cheques printed: its time grows with them.
 #include <benchmark/benchmark.h>
 
