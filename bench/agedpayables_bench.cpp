@@ -6,7 +6,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,12 +28,6 @@ namespace {
 
 constexpr int Vendors = 2000;
 
-std::string codeOf(int i) {
-    char text[8];
-    std::snprintf(text, sizeof text, "V%05d", i);
-    return text;
-}
-
 class AgedFixture {
 public:
     explicit AgedFixture(int ledgerRecords) : folder_("aged-bench") {
@@ -45,7 +38,7 @@ public:
         for (int n = 0; n < ledgerRecords; ++n) {
             const int v = n % Vendors, k = n / Vendors;
             vendors::LedgerRecord r;
-            r.vendorCode = r.vendorCode2 = codeOf(v);
+            r.vendorCode = r.vendorCode2 = benchsupport::VendorCode(v);
             r.division = "01";
             r.profitCentre = "  ";
             r.currencyCode = v % 5 == 0 ? "U" : "C";
@@ -62,7 +55,7 @@ public:
         int next = 2;
         for (int v = 0; v < Vendors; ++v) {
             vendors::VendorRecord vr;
-            vr.vendorCode = codeOf(v);
+            vr.vendorCode = benchsupport::VendorCode(v);
             vr.vendorName = "Vendor " + std::to_string(v);
             vr.currencyCode = v % 5 == 0 ? "U" : "C";
             vr.netDays = 30;
@@ -76,18 +69,7 @@ public:
             vendorRecords.push_back(vr);
         }
         folder_.write("APBKET.RND", ledger);
-
-        vendors::VendorFileHeader header;
-        header.vendorsCreated = header.activeVendors = static_cast<int16_t>(Vendors);
-        std::string vendorFile = header.pack();
-        std::string index = library::IndexFileHeader{static_cast<int16_t>(Vendors)}.pack();
-        for (int v = 0; v < Vendors; ++v) {
-            vendorFile += vendorRecords[static_cast<size_t>(v)].pack();
-            index += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
-        }
-        folder_.write("APVEND.RND", vendorFile);
-        folder_.write("APINDEX.RND", index);
-        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+        benchsupport::WriteVendorFiles(folder_, vendorRecords);
     }
 
     // One whole report: the ten steps with their defaults, yes, the printer.

@@ -77,12 +77,7 @@ public:
         big.currencyCode = "C";
         big.netDays = 30;
         big.firstLedgerRecord = 2;
-        vendors::VendorFileHeader header;
-        header.vendorsCreated = header.activeVendors = 1;
-        folder_.write("APVEND.RND", header.pack() + big.pack());
-        folder_.write("APINDEX.RND",
-                  library::IndexFileHeader{1}.pack() + library::IndexEntry{"BIG   ", 2}.pack());
-        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+        benchsupport::WriteVendorFiles(folder_, {big});
     }
 
     // One whole report to the printer: the steps with their defaults (a summary asks eight).

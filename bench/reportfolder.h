@@ -2,13 +2,41 @@
 // The data folder of the report benchmarks: a benchmark folder (benchfolder.h) with the shared
 // state of a station on it (accounting date 92.03.15), and SYSPARAM with the fiscal years 1991
 // to 1993 and an exchange rate of 1.25.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "benchfolder.h"
 #include "library/core/prelude.h"
 #include "library/files/sysparam.h"
+#include "library/keyed/index.h"
+#include "vendors/vendorfile.h"
 
 namespace benchsupport {
+
+// The code of the benchmarks' vendor i: "V00000", "V00001", ...
+inline std::string VendorCode(int i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "V%05d", i);
+    return text;
+}
+
+// The vendor file with `vendors` as records 2.., its index in that order (the codes must
+// ascend) and an empty overflow file.
+inline void WriteVendorFiles(const bench::BenchFolder& folder, const std::vector<vendors::VendorRecord>& vendors) {
+    const auto count = static_cast<int16_t>(vendors.size());
+    vendors::VendorFileHeader header;
+    header.vendorsCreated = header.activeVendors = count;
+    std::string vendorFile = header.pack();
+    std::string index = library::IndexFileHeader{count}.pack();
+    for (size_t v = 0; v < vendors.size(); ++v) {
+        vendorFile += vendors[v].pack();
+        index += library::IndexEntry{library::PadToWidth(vendors[v].vendorCode, 6), static_cast<int16_t>(v + 2)}.pack();
+    }
+    folder.write("APVEND.RND", vendorFile);
+    folder.write("APINDEX.RND", index);
+    folder.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+}
 
 class ReportFolder : public bench::BenchFolder {
 public:

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "benchfolder.h"
 #include "library/core/prelude.h"
 #include "library/core/workstation.h"
 #include "library/files/sysparam.h"
@@ -21,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "vendors/payablesledger.h"
 #include "vendors/vendorfile.h"
+#include "reportfolder.h"
 
 namespace {
 
@@ -62,11 +62,7 @@ public:
         v.vendorName = "Big Supplier";
         v.currencyCode = "C";
         v.firstLedgerRecord = entries > 0 ? 2 : 0;
-        vendors::VendorFileHeader header;
-        header.vendorsCreated = header.activeVendors = 1;
-        folder_.write("APVEND.RND", header.pack() + v.pack());
-        folder_.write("APINDEX.RND", library::IndexFileHeader{1}.pack() + library::IndexEntry{"BIG   ", 2}.pack());
-        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+        benchsupport::WriteVendorFiles(folder_, {v});
     }
 
     // One whole report: the four steps with their defaults, yes, the printer.

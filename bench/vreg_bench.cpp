@@ -5,12 +5,11 @@
 // time per detail record of the periods read, which must stay flat as the periods grow (each
 // file read once, in large sequential blocks) and below BM_OneGetPerRecord's, the same files
 // read one `get` a record. BM_VregRegister: the whole register with the 600 cheques;
-// "detail_opens" counts the opens of detail files in one run: each period's file once to
-// collect and once to print, never once per entry printed. BM_VregPrinting holds the twelve
+// "detail_opens" counts the opens of detail files in one run: each period's file once, kept
+// open from collecting to printing, never once per entry printed. BM_VregPrinting holds the twelve
 // periods and grows the cheques printed: its time grows with them.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,11 +34,6 @@ constexpr int RecordsPerPeriod = 30000;
 constexpr int Vendors = 100;
 constexpr int FirstPeriod = 13;   // January 1992, the current year of the folder
 
-std::string codeOf(int i) {
-    char text[8];
-    std::snprintf(text, sizeof text, "V%05d", i);
-    return text;
-}
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 class RegisterFixture {
@@ -65,19 +59,12 @@ public:
         folder_.write("GLACCTS.RND", accounts);
         folder_.write("GLSPACCT.RND", ledger::SpecialAccountsHeader{}.pack() + ledger::SpecialAccountRecord::written("1000").pack());
 
-        vendors::VendorFileHeader header;
-        header.vendorsCreated = header.activeVendors = Vendors;
-        std::string vendorFile = header.pack();
-        std::string vendorIndex = library::IndexFileHeader{Vendors}.pack();
+        std::vector<vendors::VendorRecord> vendorRecords(Vendors);
         for (int v = 0; v < Vendors; ++v) {
-            vendors::VendorRecord vr;
-            vr.vendorCode = codeOf(v);
-            vr.vendorName = "Vendor " + std::to_string(v);
-            vendorFile += vr.pack();
-            vendorIndex += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
+            vendorRecords[static_cast<size_t>(v)].vendorCode = benchsupport::VendorCode(v);
+            vendorRecords[static_cast<size_t>(v)].vendorName = "Vendor " + std::to_string(v);
         }
-        folder_.write("APVEND.RND", vendorFile);
-        folder_.write("APINDEX.RND", vendorIndex);
+        benchsupport::WriteVendorFiles(folder_, vendorRecords);
 
         // Each period: its share of the cheques on the bank, dealt out over the file, the
         // rest other accounts' lines.
@@ -96,7 +83,7 @@ public:
                 d.entryDate = "92" + twoDigits(p + 1) + "15";
                 d.amount = -10.0 - r % 50;
                 d.journalCode = onBank ? "CD" : "GL";
-                d.reference = library::PadToWidth(codeOf((cheque * 7) % Vendors) + "N", 12);
+                d.reference = library::PadToWidth(benchsupport::VendorCode((cheque * 7) % Vendors) + "N", 12);
                 d.chequeNumber = library::RightJustify(std::to_string(onBank ? cheque : 0), 6);
                 d.transactionType = 2;
                 if (onBank) {

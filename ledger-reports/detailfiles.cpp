@@ -34,8 +34,8 @@ const DetailFileImage& PeriodDetailFiles::period(int p) {
     const size_t length = ledger::DetailRecordLength;
     held->bytes_.reset(static_cast<char*>(::operator new[](std::max<size_t>(1, count * length), std::align_val_t(4096))));
     platform::RecordFile& file = ws_.files.file(fileNumber_);
-    for (int first = 0; first < count; first += BlockRecords) {
-        const int n = std::min(BlockRecords, count - first);
+    for (int first = 0; first < count; first += ledger::BlockDetails) {
+        const int n = std::min(ledger::BlockDetails, count - first);
         char* dest = held->bytes_.get() + static_cast<size_t>(first) * length;
         ws_.errors.retry([&] { return file.getBlock(first + 2, n, dest); });
     }

@@ -40,8 +40,6 @@ private:
 
 class PeriodDetailFiles {
 public:
-    static constexpr int BlockRecords = 512;   // 76 KB of 152-byte records per read
-
     // fileNumber: the number each file is opened on while it is read, then closed again.
     PeriodDetailFiles(library::Workstation& ws, int fileNumber) : ws_(ws), fileNumber_(fileNumber) {}
 

@@ -278,20 +278,10 @@ StepEnd TrialBalance::askEndDate(const PromptStep& place) {
 StepEnd TrialBalance::askDate(const PromptStep& place, std::string& handed, const std::string& previous,
                               const std::string& standard,
                               const std::function<StepAnswer(const std::string& date, int period)>& judge) {
-    library::DateField field;
-    field.row = place.row;
-    field.column = place.answerColumn;
-    field.exitKeys = -1;
-    field.mode = library::DateInFiscalYears;
-    field.date = !library::IsBlank(handed) ? handed : !previous.empty() ? previous : standard;
+    const std::string preset = !library::IsBlank(handed) ? handed : !previous.empty() ? previous : standard;
     handed.clear();
-    return library::RunPromptStep(
-        run_, place,
-        [&] {
-            library::SPDATE(ws_, field);
-            return field.exitKey;
-        },
-        [&] { return judge(field.date, ws_.state.lastDatePeriod); });
+    return library::RunDateStep(run_, place, preset,
+                                [&](const std::string& date) { return judge(date, ws_.state.lastDatePeriod); });
 }
 
 StepEnd TrialBalance::askJournal(const PromptStep& place) {

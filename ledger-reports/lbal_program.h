@@ -126,7 +126,7 @@ private:
     void printCancelLine();
     bool escapeDuringChain();
     // Lines: pieces at their columns, the line end counted and the page checked.
-    void put(int column, const std::string& text);
+    void put(int column, const std::string& text) { line_.at(column, text); }
     void endLine();
     int column(int k) const;
 
@@ -162,7 +162,7 @@ private:
     double profitLossA_ = 0, profitLossB_ = 0;
     library::FiscalYearRecord yearTable_;
     double grandTotal_ = 0;
-    std::string line_;                 // the line being printed
+    library::PrintedLine line_;        // the line being printed
     bool cancelled_ = false;
     int pollCountdown_ = 0;
     std::map<std::string, std::string> customerNames_, vendorNames_;

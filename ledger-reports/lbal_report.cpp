@@ -410,14 +410,9 @@ void TrialBalance::endAccount() {
     endLine();   // one empty line after the account
 }
 
-void TrialBalance::put(int column, const std::string& text) {
-    if (static_cast<int>(line_.size()) < column - 1) line_.resize(static_cast<size_t>(column - 1), ' ');
-    line_ += text;
-}
-
 void TrialBalance::endLine() {
-    library::PrintLine(ws_, line_);
-    line_.clear();
+    library::PrintLine(ws_, line_.text());
+    line_ = {};
     ++run_.lineCount;
     if (run_.lineCount > ws_.state.linesPerPage - 6) printReportHeading();
 }
@@ -425,14 +420,14 @@ void TrialBalance::endLine() {
 // The cancel line where the report stands: after what the line holds when it reaches no
 // further than its column, else on a line of its own.
 void TrialBalance::printCancelLine() {
-    if (line_.size() >= 51) {
-        library::PrintLine(ws_, line_);
-        line_.clear();
+    if (line_.text().size() >= 51) {
+        library::PrintLine(ws_, line_.text());
+        line_ = {};
         ++run_.lineCount;
     }
     put(52, "- Report Printing Cancelled -");
-    library::PrintLine(ws_, line_);
-    line_.clear();
+    library::PrintLine(ws_, line_.text());
+    line_ = {};
     ++run_.lineCount;
 }
 

@@ -90,12 +90,6 @@ std::string monthEnd(const std::string& date) {
     return date.substr(0, 4) + static_cast<char>('0' + days / 10) + static_cast<char>('0' + days % 10);
 }
 
-vendors::VendorStep beepingStep() {
-    vendors::VendorStep how;
-    how.beepOnRefusal = true;
-    return how;
-}
-
 class PurchaseAnalysis : public VendorReportProgram {
 public:
     explicit PurchaseAnalysis(Workstation& ws) : VendorReportProgram(ws, "VANL", Tables) {}
@@ -126,7 +120,7 @@ private:
     }
 
     library::SystemParameters parameters_;
-    const vendors::VendorStep rangeStep_ = beepingStep();
+    const vendors::VendorStep rangeStep_ = BeepingVendorStep();
 
     // The answers
     std::string reportDate_;             // always a month's last day

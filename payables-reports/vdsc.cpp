@@ -40,13 +40,7 @@ const library::ReportTables Tables = {
 constexpr int TotalsColumn = 75;
 const std::string AmountMask = "###,###.##";
 
-// The vendor steps answer a refused code with a beep.
-vendors::VendorStep beepingStep() {
-    vendors::VendorStep how;
-    how.beepOnRefusal = true;
-    return how;
-}
-const vendors::VendorStep RangeStep = beepingStep();
+const vendors::VendorStep RangeStep = BeepingVendorStep();
 
 // The three sums a vendor's subtotals and the report's totals keep, each to the cent.
 struct DiscountSums {

@@ -7,6 +7,12 @@
 
 namespace payables {
 
+vendors::VendorStep BeepingVendorStep() {
+    vendors::VendorStep how;
+    how.beepOnRefusal = true;
+    return how;
+}
+
 VendorReportProgram::VendorReportProgram(library::Workstation& ws, std::string_view code,
                                          const library::ReportTables& tables)
     : ws_(ws), run_(ws, library::ReportProgramOf(code), tables) {}

@@ -12,6 +12,9 @@
 
 namespace payables {
 
+// The vendor range steps of the reports that answer a refused code with a beep.
+vendors::VendorStep BeepingVendorStep();
+
 class VendorReportProgram {
 public:
     virtual ~VendorReportProgram() = default;

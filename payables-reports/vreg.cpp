@@ -3,7 +3,6 @@
 // with the cheque and date subtotals, the heading, and leaving.
 #include "payables-reports/vreg.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,13 +43,12 @@ namespace {
 constexpr int ParameterFile = 2;
 constexpr int VendorIndexFile = 2;
 constexpr int VendorFileNumber = 4;
-constexpr int DetailFile = 5;
 constexpr int AccountIndexFile = 6;
 constexpr int AccountFileNumber = 7;
 constexpr int EmployeeIndexFile = 9;
 constexpr int EmployeeFileNumber = 10;
 constexpr int SpecialAccountsFile = 11;
-constexpr int PrintDetailFileBase = 40;   // + period: each period's file, open while printing
+constexpr int DetailFileBase = 40;        // + period: each period's file, opened to collect and kept to print
 
 const std::string AmountMask = "#,###,###.##";
 const library::OpenerSpec EmployeeIndexSpec{"PREMPINX", 8, {}};
@@ -166,7 +164,7 @@ private:
 
     // The register
     std::vector<std::string> table_ = std::vector<std::string>(1);   // sort texts 1..n
-    std::map<int, bool> printFiles_;                                  // periods open for printing
+    std::vector<int> detailFiles_;                                    // periods whose file is open
     bool cancelled_ = false, firstLine_ = true;
     std::string lastNumber_, lastPayee_, lastDate_, status_;
     Amounts chequeTotal_, dateTotal_, grandTotal_;
@@ -495,10 +493,11 @@ void ChequeRegister::printRegister() {
     const bool collected = collect() && table_.size() > 1;
     if (collected && !cancelled_) printEntries();
     library::EndReportBody(run_, table_.size() > 1 || cancelled_);
-    for (const auto& [period, open] : printFiles_) ws_.files.close(PrintDetailFileBase + period);
+    for (const int period : detailFiles_) ws_.files.close(DetailFileBase + period);
 }
 
-// Every period's file once, in blocks; the selected entries' sort texts kept.
+// Every period's file once, in blocks; the selected entries' sort texts kept, and the file
+// left open for printing them.
 bool ChequeRegister::collect() {
     const int row = run_.frameRow();
     for (int p = sel_.startPeriod; p >= 1 && p <= sel_.endPeriod && p <= ledger::PeriodCount; ++p) {
@@ -508,9 +507,11 @@ bool ChequeRegister::collect() {
             cancelLine();
             return false;
         }
-        library::OpenDetailFile(ws_, DetailFile, ledger::PeriodSuffix(p));
-        const int count = ledger::ChainableDetails(ws_, DetailFile);
-        const bool whole = ledger::ReadDetailsInBlocks(ws_, DetailFile, count, [&](int record, std::string_view bytes) {
+        const int file = DetailFileBase + p;
+        library::OpenDetailFile(ws_, file, ledger::PeriodSuffix(p));
+        detailFiles_.push_back(p);
+        const int count = ledger::ChainableDetails(ws_, file);
+        const bool whole = ledger::ReadDetailsInBlocks(ws_, file, count, [&](int record, std::string_view bytes) {
             if (library::EscapePressed(ws_)) {
                 cancelLine();
                 return false;
@@ -525,7 +526,6 @@ bool ChequeRegister::collect() {
             ws_.screen.printAt(row, 41, reference.substr(0, 6));
             return true;
         });
-        ws_.files.close(DetailFile);
         if (!whole) return false;
     }
     return true;
@@ -549,11 +549,7 @@ void ChequeRegister::printEntries() {
         const std::string& text = table_[static_cast<size_t>(i)];
         const int period = library::UnpackInt16(std::string_view(text).substr(keyLength, 2));
         const int record = library::UnpackInt16(std::string_view(text).substr(keyLength + 2, 2));
-        const int file = PrintDetailFileBase + period;
-        if (!printFiles_[period]) {
-            library::OpenDetailFile(ws_, file, ledger::PeriodSuffix(period));
-            printFiles_[period] = true;
-        }
+        const int file = DetailFileBase + period;
         ws_.files.get(file, record);
         printEntry(ledger::DetailRecord::unpack(ws_.files.buffer(file).whole()));
     }

@@ -121,11 +121,7 @@ StepEnd AnnualPurchases::runStep(int step, const PromptStep& place) {
             how.keyMustMatch = false;
             return vendors::AskStartVendor(run_, sources_, place, range_, how);
         }
-        case 2: {
-            vendors::VendorStep how;
-            how.beepOnRefusal = true;
-            return vendors::AskStopVendor(run_, sources_, place, range_, how);
-        }
+        case 2: return vendors::AskStopVendor(run_, sources_, place, range_, BeepingVendorStep());
         default: return askYear(place);
     }
 }

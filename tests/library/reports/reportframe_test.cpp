@@ -122,6 +122,13 @@ struct FrameTest : ::testing::Test {
     std::string row(int r) const { return testsupport::trimmedRow(s.ws.screen, r); }
     std::string screenReport() const { return testsupport::readFile(s.folder.file("SCREEN.REP")); }
     void toScreen() { s.keyboard.key(ChangePrinter).typeText("O"); }
+    // A one-character text is typed; Enter, Esc and the other key codes are pressed.
+    void typeKeys(const std::vector<std::string>& keys) {
+        for (const std::string& k : keys) {
+            if (k.size() == 1 && k != Enter && k != Esc) s.keyboard.typeText(k);
+            else s.keyboard.key(k);
+        }
+    }
     // Step 1 "A", division blank, step 3 "B", currency blank.
     void answerAll() { s.keyboard.typeText("A").enter().enter().typeText("B").enter().enter(); }
 };
@@ -172,10 +179,7 @@ TEST_F(FrameTest, StepKeysMoveBetweenTheSteps) {
         record = Script{};
         script = &record;
         s.keyboard.beforeKey = nullptr;
-        for (const std::string& k : c.keys) {
-            if (k.size() == 1 && k != Enter && k != Esc) s.keyboard.typeText(k);
-            else s.keyboard.key(k);
-        }
+        typeKeys(c.keys);
         s.keyboard.typeText("n").key(Esc);
         const library::ProgramEnd end = run();
         std::vector<int> expected = c.steps;
@@ -249,10 +253,7 @@ TEST_F(FrameTest, StepsThatAskNothingNeverHang) {
         script = &record;
         s.keyboard.beforeKey = nullptr;
         divisions({"01Head Office"});
-        for (const std::string& k : c.keys) {
-            if (k.size() == 1 && k != Enter && k != Esc) s.keyboard.typeText(k);
-            else s.keyboard.key(k);
-        }
+        typeKeys(c.keys);
         s.keyboard.typeText("n").key(Esc);
         const library::ProgramEnd end = run();
         std::vector<int> expected = c.steps;
