@@ -167,7 +167,7 @@ std::vector<library::WorkFile> ChequePrinting::workFiles() const {
 // The step loop of the report programs, on this program's own row: nine steps, the vendor
 // name frame on row 23.
 bool ChequePrinting::askSelections() {
-    static const library::ReportProgramRow row{"VCHQ", "", "", StepCount, true, true, 23, "", "", "", "", ""};
+    static const library::ReportProgramRow row{"VCHQ", "", "", true, true, 23, "", "", "", "", ""};
     library::ReportTables tables;
     tables.labels.assign(prompts_.begin() + 1, prompts_.end());
     tables.stepLabels.assign(StepPrompt + 1, StepPrompt + StepCount + 1);

@@ -33,29 +33,29 @@ constexpr std::string_view AllDivisionsTail = "for all divisions.";
 
 const std::vector<ReportProgramRow>& ReportProgramTable() {
     static const std::vector<ReportProgramRow> table = {
-        // code    title                           other title     steps  "?"   End   row
-        {"VOLD", "Aged Accounts Payable Report", "", 10, false, true, 20, AllDivisionsTail, Loading,
+        // code    title                           other title     "?"   End   row
+        {"VOLD", "Aged Accounts Payable Report", "", false, true, 20, AllDivisionsTail, Loading,
          PayablesReportsMenu, "", Wait},
-        {"VLDG", "Accounts Payable Ledger", "", 9, true, true, 20, "for all disivions.", Loading, PayablesReportsMenu,
+        {"VLDG", "Accounts Payable Ledger", "", true, true, 20, "for all disivions.", Loading, PayablesReportsMenu,
          "", Wait},
-        {"VANL", "Vendor Purchase Analysis", "", 7, false, true, 23, AllDivisionsTail, LoadingSpaced,
+        {"VANL", "Vendor Purchase Analysis", "", false, true, 23, AllDivisionsTail, LoadingSpaced,
          PayablesReportMenuSpaced, "", WaitSpaced},
-        {"VDSC", "Discount Availability Report", "", 4, false, true, 23, AllDivisionsTail, LoadingSpaced,
+        {"VDSC", "Discount Availability Report", "", false, true, 23, AllDivisionsTail, LoadingSpaced,
          PayablesReportMenuSpaced, "", WaitSpaced},
-        {"VYRS", "Annual Purchase Figures", "", 3, false, true, 20, AllDivisionsTail, LoadingSpaced,
+        {"VYRS", "Annual Purchase Figures", "", false, true, 20, AllDivisionsTail, LoadingSpaced,
          PayablesReportMenuSpaced, "", WaitSpaced},
         // The register's title is built from the ledger ("Accounts Payable " or "Payroll ") and
         // the country's word ("Cheque" or "Check"); from payroll it returns to the processing menu.
-        {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", 13, false, true, 23,
+        {"VREG", "Accounts Payable Cheque Register", "Payroll Cheque Register", false, true, 23,
          AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced, "Returning to processing menu. ", WaitSpaced},
-        {"LBAL", "Trial Balance", "Account Detail", 9, true, false, 20, AllDivisionsTail, LoadingSpaced,
+        {"LBAL", "Trial Balance", "Account Detail", true, false, 20, AllDivisionsTail, LoadingSpaced,
          "Returning to general ledger menu. ", "Returning to nominal ledger menu. ", WaitSpaced},
-        {"LSHT", "Worksheet", "", 6, true, false, 20, AllDivisionsTail, Loading,
+        {"LSHT", "Worksheet", "", true, false, 20, AllDivisionsTail, Loading,
          "Returning to general ledger reports menu", "Returning to nominal ledger reports menu", Wait},
         // The vendor listing and labels run on the same frame.
-        {"VLST", "Vendor Listing", "", 2, true, true, 20, AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced,
+        {"VLST", "Vendor Listing", "", true, true, 20, AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced,
          "", WaitSpaced},
-        {"VTAG", "Vendor Labels", "", 6, false, true, 20, AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced,
+        {"VTAG", "Vendor Labels", "", false, true, 20, AllDivisionsTail, LoadingSpaced, PayablesReportMenuSpaced,
          "", WaitSpaced},
     };
     return table;

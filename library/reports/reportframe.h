@@ -39,7 +39,6 @@ struct ReportProgramRow {
     std::string_view code;              // "VOLD": authorisation, callerProgram, the table's key
     std::string_view title;             // on the selection screen (the program may choose another at run time)
     std::string_view otherTitle;        // the title's other form where it has one ("" none)
-    int stepCount = 0;                  // steps of its StepRowTable (the step loop counts the table)
     bool labelQuestionMark = false;     // a step reprints its label followed by "?"
     bool actsOnEnd = true;              // keyEnd goes to the last step
     int frameRow = 20;                  // the vendor name frame, the progress text and the printer gate
