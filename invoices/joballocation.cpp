@@ -375,15 +375,20 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
 
     // What will be written and reversed, found under the locks before anything is written.
     std::vector<bool> paired;
-    std::vector<size_t> toWrite;
+    struct NewLine {
+        size_t line;
+        int phaseRecord;   // the phase's head is read when the record is written: earlier ones move it
+    };
+    std::vector<NewLine> toWrite;
     for (size_t i = 0; i < input.lines.size(); ++i) {
         if (input.adjustMode && IsUnchangedLine(input.lines[i], input.readBackLines, paired)) continue;
         const JobAllocationLine line = UnpackAllocationLine(input.lines[i]);
-        if (!FindJobPhase(ws, line.jobCode, line.phaseCode).found())
+        const JobPhasePlace place = FindJobPhase(ws, line.jobCode, line.phaseCode);
+        if (!place.found())
             return refuseLocked("Line " + std::to_string(i + 1) + ": job " + library::TrimRight(line.jobCode) +
                                 ", phase " + library::TrimRight(line.phaseCode) +
                                 " is not on file; nothing was posted.");
-        toWrite.push_back(i);
+        toWrite.push_back({i, place.phaseRecord});
     }
     paired.resize(input.readBackLines.size(), false);
     struct Reversal {
@@ -427,9 +432,9 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
             return true;
         });
     }
-    for (size_t i : toWrite) {
-        const JobAllocationLine line = UnpackAllocationLine(input.lines[i]);
-        const JobPhasePlace place = FindJobPhase(ws, line.jobCode, line.phaseCode);
+    for (const NewLine& w : toWrite) {
+        const JobAllocationLine line = UnpackAllocationLine(input.lines[w.line]);
+        JobPhaseRecord phase = ReadPhase(ws, w.phaseRecord);
         ++purchaseCount;
         JobPurchaseRecord r;
         r.jobCode = line.jobCode;
@@ -448,16 +453,15 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
         r.markupAmount = static_cast<float>(FieldValue(line.jobChargeText) - line.overhead - line.amount * line.sign());
         r.nextInInvoice = static_cast<int16_t>(purchaseCount + 1);
         r.comment = line.comment;
-        r.nextInPhase = static_cast<int16_t>(place.phaseHead);
+        r.nextInPhase = phase.firstPurchase;
         r.invoiceNumber = library::RightJustify(job.invoiceNumber, 6);
         r.purchaseOrder = PadToWidth(job.purchaseOrder, 6);
         WritePurchase(ws, purchaseCount, r);
         if (outcome.firstWritten == 0) outcome.firstWritten = purchaseCount;
         outcome.lastWritten = purchaseCount;
-        JobPhaseRecord phase = ReadPhase(ws, place.phaseRecord);
         phase.firstPurchase = static_cast<int16_t>(purchaseCount);
-        WritePhase(ws, place.phaseRecord, phase);
-        UpdateJobTotals(ws, r, place.phaseRecord, false);
+        WritePhase(ws, w.phaseRecord, phase);
+        UpdateJobTotals(ws, r, w.phaseRecord, false);
         ++outcome.written;
     }
     if (outcome.lastWritten != 0) {
