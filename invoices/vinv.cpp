@@ -359,8 +359,7 @@ Step InvoiceProgram::EnterDocumentNumber() {
             ws_.screen.beep();
             continue;
         }
-        // The document in the chain: the first live entry of the number that is an invoice,
-        // or any live entry of " DEBIT".
+        // The document in the chain, found as the posting will look for it again.
         bool match = false;
         const bool note = t_.typeLetter == 'D' || t_.typeLetter == 'C';
         t_.referencedDivision.clear();
@@ -373,10 +372,7 @@ Step InvoiceProgram::EnterDocumentNumber() {
                     t_.referencedDivision = r.division;
                     t_.referencedProfitCentre = r.profitCentre;
                 }
-                if (!r.isVoid() && r.documentNumber == number &&
-                    (r.entryType == static_cast<int16_t>(vendors::TransactionType::Invoice) ||
-                     number == vendors::DebitBucket))
-                    match = true;
+                if (vendors::IsDocumentEntry(r, number)) match = true;
                 return !match;
             },
             true);
