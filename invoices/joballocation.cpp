@@ -258,6 +258,11 @@ void UpdateJobTotals(library::Workstation& ws, const JobPurchaseRecord& purchase
     WritePhase(ws, phaseRecord, totals);
 }
 
+// A record of the invoice being allocated: its vendor and invoice number are the hand-over's.
+bool ofInvoice(const JobPurchaseRecord& r, const library::JobHandOver& job) {
+    return r.vendorCode == PadToWidth(job.vendorCode, 6) && r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6);
+}
+
 // The record of the phase's chain that a read-back line stands for, not yet taken by
 // another line; 0 when there is none.
 int findReversed(library::Workstation& ws, const JobAllocationLine& line, int phaseHead,
@@ -268,8 +273,7 @@ int findReversed(library::Workstation& ws, const JobAllocationLine& line, int ph
         const bool same = r.comment == PadToWidth(line.comment, 30) && r.accountKey == line.accountKey() &&
                           RoundReal(line.amount * sign, 2) == RoundReal(r.amount, 2) &&
                           RoundReal(FieldValue(line.jobChargeText), 2) == RoundReal(r.jobCharge, 2) &&
-                          r.vendorCode == PadToWidth(job.vendorCode, 6) &&
-                          r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6);
+                          ofInvoice(r, job);
         if (!same || std::find(taken.begin(), taken.end(), record) != taken.end()) return true;
         found = record;
         return false;
@@ -423,8 +427,7 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
     int invoiceTail = 0;
     if (input.adjustMode && input.firstPurchaseRecord != 0) {
         WalkInvoicePurchases(ws, input.firstPurchaseRecord, [&](int record, const JobPurchaseRecord& r) {
-            if (r.vendorCode == PadToWidth(job.vendorCode, 6) && r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6))
-                invoiceTail = record;
+            if (ofInvoice(r, job)) invoiceTail = record;
             JobPurchaseRecord cleared = r;
             cleared.salesTaxCode = ' ';
             cleared.salesTaxRate = 0;
