@@ -40,20 +40,14 @@ struct Company {
         spec.jobs = {{"J1", "Job", 'S', {{"P1", "Phase", 'S', {}, 0}}}};
         invoices::BuildJobCosting(*ws, spec);
         // Other vendors' purchases, then the invoice looked for, last.
-        std::string file;
+        invoices::OpenJobPurchaseFile(*ws);
         for (int r = 1; r <= records; ++r) {
             invoices::JobPurchaseRecord p;
             p.jobCode = "J1";
             p.phaseCode = "P1";
             p.vendorCode = r == records ? "ACME  " : "OTHER ";
             p.invoiceNumber = library::RightJustify(std::to_string(r % 1000), 6);
-            file += p.pack();
-        }
-        invoices::OpenJobPurchaseFile(*ws);
-        ws->files.buffer(invoices::jobfile::Purchases).setWhole(file.substr(0, 150));
-        for (int r = 1; r <= records; ++r) {
-            ws->files.buffer(invoices::jobfile::Purchases).setWhole(file.substr(static_cast<size_t>(r - 1) * 150, 150));
-            ws->files.put(invoices::jobfile::Purchases, r);
+            invoices::WritePurchase(*ws, r, p);
         }
         ws->tail.job.vendorCode = "ACME  ";
         ws->tail.job.invoiceNumber = library::RightJustify(std::to_string(records % 1000), 6);

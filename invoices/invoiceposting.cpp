@@ -170,9 +170,9 @@ PostingOutcome PostInvoice(library::Workstation& ws, const InvoiceDocument& d,
         outcome.message = problem->message;
         return outcome;
     }
-    if (!vendors::LedgerHasRoom(ws, vinv::LedgerFile) ||
-        !vendors::PurchaseHistoryHasRoom(ws, vinv::PurchaseFile, vendor, d.purchase)) {
-        outcome.message = vendors::LedgerHasRoom(ws, vinv::LedgerFile) ? PurchasesFullMessage : LedgerFullMessage;
+    const bool ledgerRoom = vendors::LedgerHasRoom(ws, vinv::LedgerFile);
+    if (!ledgerRoom || !vendors::PurchaseHistoryHasRoom(ws, vinv::PurchaseFile, vendor, d.purchase)) {
+        outcome.message = ledgerRoom ? PurchasesFullMessage : LedgerFullMessage;
         section.release();
         return outcome;
     }

@@ -258,6 +258,11 @@ void UpdateJobTotals(library::Workstation& ws, const JobPurchaseRecord& purchase
     WritePhase(ws, phaseRecord, totals);
 }
 
+// A record of the invoice being allocated: its vendor and invoice number are the hand-over's.
+bool ofInvoice(const JobPurchaseRecord& r, const library::JobHandOver& job) {
+    return r.vendorCode == PadToWidth(job.vendorCode, 6) && r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6);
+}
+
 // The record of the phase's chain that a read-back line stands for, not yet taken by
 // another line; 0 when there is none.
 int findReversed(library::Workstation& ws, const JobAllocationLine& line, int phaseHead,
@@ -268,8 +273,7 @@ int findReversed(library::Workstation& ws, const JobAllocationLine& line, int ph
         const bool same = r.comment == PadToWidth(line.comment, 30) && r.accountKey == line.accountKey() &&
                           RoundReal(line.amount * sign, 2) == RoundReal(r.amount, 2) &&
                           RoundReal(FieldValue(line.jobChargeText), 2) == RoundReal(r.jobCharge, 2) &&
-                          r.vendorCode == PadToWidth(job.vendorCode, 6) &&
-                          r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6);
+                          ofInvoice(r, job);
         if (!same || std::find(taken.begin(), taken.end(), record) != taken.end()) return true;
         found = record;
         return false;
@@ -375,15 +379,20 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
 
     // What will be written and reversed, found under the locks before anything is written.
     std::vector<bool> paired;
-    std::vector<size_t> toWrite;
+    struct NewLine {
+        size_t line;
+        int phaseRecord;   // the phase's head is read when the record is written: earlier ones move it
+    };
+    std::vector<NewLine> toWrite;
     for (size_t i = 0; i < input.lines.size(); ++i) {
         if (input.adjustMode && IsUnchangedLine(input.lines[i], input.readBackLines, paired)) continue;
         const JobAllocationLine line = UnpackAllocationLine(input.lines[i]);
-        if (!FindJobPhase(ws, line.jobCode, line.phaseCode).found())
+        const JobPhasePlace place = FindJobPhase(ws, line.jobCode, line.phaseCode);
+        if (!place.found())
             return refuseLocked("Line " + std::to_string(i + 1) + ": job " + library::TrimRight(line.jobCode) +
                                 ", phase " + library::TrimRight(line.phaseCode) +
                                 " is not on file; nothing was posted.");
-        toWrite.push_back(i);
+        toWrite.push_back({i, place.phaseRecord});
     }
     paired.resize(input.readBackLines.size(), false);
     struct Reversal {
@@ -418,8 +427,7 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
     int invoiceTail = 0;
     if (input.adjustMode && input.firstPurchaseRecord != 0) {
         WalkInvoicePurchases(ws, input.firstPurchaseRecord, [&](int record, const JobPurchaseRecord& r) {
-            if (r.vendorCode == PadToWidth(job.vendorCode, 6) && r.invoiceNumber == library::RightJustify(job.invoiceNumber, 6))
-                invoiceTail = record;
+            if (ofInvoice(r, job)) invoiceTail = record;
             JobPurchaseRecord cleared = r;
             cleared.salesTaxCode = ' ';
             cleared.salesTaxRate = 0;
@@ -427,9 +435,9 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
             return true;
         });
     }
-    for (size_t i : toWrite) {
-        const JobAllocationLine line = UnpackAllocationLine(input.lines[i]);
-        const JobPhasePlace place = FindJobPhase(ws, line.jobCode, line.phaseCode);
+    for (const NewLine& w : toWrite) {
+        const JobAllocationLine line = UnpackAllocationLine(input.lines[w.line]);
+        JobPhaseRecord phase = ReadPhase(ws, w.phaseRecord);
         ++purchaseCount;
         JobPurchaseRecord r;
         r.jobCode = line.jobCode;
@@ -448,16 +456,15 @@ JobPostingOutcome PostJobPurchases(library::Workstation& ws, JobPostingInput& in
         r.markupAmount = static_cast<float>(FieldValue(line.jobChargeText) - line.overhead - line.amount * line.sign());
         r.nextInInvoice = static_cast<int16_t>(purchaseCount + 1);
         r.comment = line.comment;
-        r.nextInPhase = static_cast<int16_t>(place.phaseHead);
+        r.nextInPhase = phase.firstPurchase;
         r.invoiceNumber = library::RightJustify(job.invoiceNumber, 6);
         r.purchaseOrder = PadToWidth(job.purchaseOrder, 6);
         WritePurchase(ws, purchaseCount, r);
         if (outcome.firstWritten == 0) outcome.firstWritten = purchaseCount;
         outcome.lastWritten = purchaseCount;
-        JobPhaseRecord phase = ReadPhase(ws, place.phaseRecord);
         phase.firstPurchase = static_cast<int16_t>(purchaseCount);
-        WritePhase(ws, place.phaseRecord, phase);
-        UpdateJobTotals(ws, r, place.phaseRecord, false);
+        WritePhase(ws, w.phaseRecord, phase);
+        UpdateJobTotals(ws, r, w.phaseRecord, false);
         ++outcome.written;
     }
     if (outcome.lastWritten != 0) {

@@ -38,6 +38,19 @@ float single(std::string_view record, int position) { return UnpackSingle(BytesA
 int16_t integer(std::string_view record, int position) { return UnpackInt16(BytesAt(record, position, 2)); }
 char letter(std::string_view record, int position) { return BytesAt(record, position, 1)[0]; }
 
+// Any record of these files (and the index's), read or written whole on its number.
+template <class Record>
+Record readRecord(library::Workstation& ws, int record, int number) {
+    ws.files.get(number, record);
+    return Record::unpack(ws.files.buffer(number).whole());
+}
+
+template <class Record>
+void writeRecord(library::Workstation& ws, int record, const Record& r, int number) {
+    ws.files.buffer(number).setWhole(r.pack());
+    ws.files.put(number, record);
+}
+
 // The walk every chain of these files shares: from `first` by the link `next` of each
 // record, stopping at 0, outside 1..count, or after count records.
 template <class Record>
@@ -89,8 +102,7 @@ std::string JobMasterHeader::pack() const {
 
 std::string ReadAutomaticHandOver(library::Workstation& ws, int number) {
     if (ws.files.lengthBytes(number) <= 0) return " ";
-    ws.files.get(number, 1);
-    return JobMasterHeader::unpack(ws.files.buffer(number).whole()).automaticHandOver;
+    return readRecord<JobMasterHeader>(ws, 1, number).automaticHandOver;
 }
 
 JobMasterRecord JobMasterRecord::unpack(std::string_view bytes) {
@@ -244,22 +256,6 @@ std::string JobPurchaseRecord::pack() const {
 // =======================================================================================
 // Reading, writing, walking
 
-namespace {
-
-template <class Record>
-Record readRecord(library::Workstation& ws, int record, int number) {
-    ws.files.get(number, record);
-    return Record::unpack(ws.files.buffer(number).whole());
-}
-
-template <class Record>
-void writeRecord(library::Workstation& ws, int record, const Record& r, int number) {
-    ws.files.buffer(number).setWhole(r.pack());
-    ws.files.put(number, record);
-}
-
-}  // namespace
-
 JobMasterRecord ReadJob(library::Workstation& ws, int record, int number) {
     return readRecord<JobMasterRecord>(ws, record, number);
 }
@@ -331,8 +327,7 @@ void BuildJobCosting(library::Workstation& ws, const JobCostingSpec& spec) {
 
     JobMasterHeader header;
     header.automaticHandOver = spec.automaticHandOver;
-    ws.files.buffer(jobfile::Master).setWhole(header.pack());
-    ws.files.put(jobfile::Master, 1);
+    writeRecord(ws, 1, header, jobfile::Master);
 
     int phaseCount = 0, budgetCount = 0;
     std::vector<library::IndexEntry> index;
@@ -377,19 +372,13 @@ void BuildJobCosting(library::Workstation& ws, const JobCostingSpec& spec) {
     ws.files.writeCount(jobfile::Budget, budgetCount);
 
     std::sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-    for (size_t i = 0; i < index.size(); ++i) {
-        ws.files.buffer(jobfile::Index).setWhole(index[i].pack());
-        ws.files.put(jobfile::Index, static_cast<int>(i) + 2);
-    }
+    for (size_t i = 0; i < index.size(); ++i) writeRecord(ws, static_cast<int>(i) + 2, index[i], jobfile::Index);
     library::IndexFileHeader indexHeader;
     indexHeader.entryCount = static_cast<int16_t>(index.size());
-    ws.files.buffer(jobfile::Index).setWhole(indexHeader.pack());
-    ws.files.put(jobfile::Index, 1);
+    writeRecord(ws, 1, indexHeader, jobfile::Index);
 
-    for (size_t m = 0; m < spec.markups.size(); ++m) {
-        ws.files.buffer(jobfile::Markups).setWhole(spec.markups[m].pack());
-        ws.files.put(jobfile::Markups, static_cast<int>(m) + 1);
-    }
+    for (size_t m = 0; m < spec.markups.size(); ++m)
+        writeRecord(ws, static_cast<int>(m) + 1, spec.markups[m], jobfile::Markups);
     for (int n : {jobfile::Purchases, jobfile::Index, jobfile::Master, jobfile::Phases, jobfile::Markups, jobfile::Budget})
         ws.files.close(n);
 }

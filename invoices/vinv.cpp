@@ -173,16 +173,14 @@ bool InvoiceProgram::vendorLoop() {
 }
 
 void InvoiceProgram::takeVendor(int record) {
-    ws_.files.get(vinv::VendorFile, record);
-    t_.vendor = vendors::VendorRecord::unpack(ws_.files.buffer(vinv::VendorFile).whole());
     t_.vendorRecord = record;
+    readVendor();
     t_.vendorCode = PadToWidth(t_.vendor.vendorCode, 6);
     t_.vendorName = PadToWidth(t_.vendor.vendorName, 30);
     if (ledgerOnScreen_) ClearLedgerRows();
     highlight();
     ws_.screen.printAt(1, headerColumns_[1], t_.vendorName);
     normal();
-    t_.chainHead = t_.vendor.firstLedgerRecord;
     ShowVendorBalance();
     t_.taxNumber = TrimLeft(TrimRight(PadToWidth(t_.vendor.comment, 30).substr(20, 10)));
     t_.currency = PadToWidth(t_.vendor.currencyCode, 1);
@@ -359,8 +357,7 @@ Step InvoiceProgram::EnterDocumentNumber() {
             ws_.screen.beep();
             continue;
         }
-        // The document in the chain: the first live entry of the number that is an invoice,
-        // or any live entry of " DEBIT".
+        // The document in the chain, found as the posting will look for it again.
         bool match = false;
         const bool note = t_.typeLetter == 'D' || t_.typeLetter == 'C';
         t_.referencedDivision.clear();
@@ -373,10 +370,7 @@ Step InvoiceProgram::EnterDocumentNumber() {
                     t_.referencedDivision = r.division;
                     t_.referencedProfitCentre = r.profitCentre;
                 }
-                if (!r.isVoid() && r.documentNumber == number &&
-                    (r.entryType == static_cast<int16_t>(vendors::TransactionType::Invoice) ||
-                     number == vendors::DebitBucket))
-                    match = true;
+                if (vendors::IsDocumentEntry(r, number)) match = true;
                 return !match;
             },
             true);
@@ -554,16 +548,9 @@ Step InvoiceProgram::EnterDocumentAmount() {
             typed.clear();
             continue;
         }
-        const double balance = library::RoundReal(t_.documentBalance, 2);
-        const bool debitBucket = t_.documentNumber == vendors::DebitBucket;
-        if (t_.typeLetter == 'D' && !debitBucket && value > -balance) {
+        if (const std::string refusal = balanceRefusal(value); !refusal.empty()) {
             ws_.screen.beep();
-            tell("Cannot post more than invoice balance.");
-            continue;
-        }
-        if (t_.typeLetter == 'C' && debitBucket && value > balance) {
-            ws_.screen.beep();
-            tell("Cannot post more than debit note balance.");
+            tell(refusal);
             continue;
         }
         t_.amount = value;
@@ -571,6 +558,16 @@ Step InvoiceProgram::EnterDocumentAmount() {
         ws_.screen.printAt(HeaderRow, 69, library::FormatWithMask(value, "#######.##"));
         return Step::Next;
     }
+}
+
+// A debit note takes no more than the invoice's balance, a credit note to the " DEBIT"
+// bucket no more than the debit note's; "" when `value` may be posted.
+std::string InvoiceProgram::balanceRefusal(double value) const {
+    const double balance = library::RoundReal(t_.documentBalance, 2);
+    const bool debitBucket = t_.documentNumber == vendors::DebitBucket;
+    if (t_.typeLetter == 'D' && !debitBucket && value > -balance) return "Cannot post more than invoice balance.";
+    if (t_.typeLetter == 'C' && debitBucket && value > balance) return "Cannot post more than debit note balance.";
+    return {};
 }
 
 // =======================================================================================

@@ -379,11 +379,7 @@ InvoiceProgram::GridEnd InvoiceProgram::finishDistribution() {
         fillJobHandOver();
         return GridEnd::Done;
     }
-    t_.document.discountPercent = t_.vendor.discountPercent;
-    t_.document.discountDays = t_.vendor.discountDays;
-    t_.document.netDays = t_.vendor.netDays;
-    t_.document.dueDayOfMonth = t_.vendor.dueDayOfMonth;
-    if (t_.typeLetter == 'I') EditInvoiceTerms();
+    takeTerms();
 
     bool confirmed = ask("Do you wish to post this entry") == "Y";
     if (confirmed) {
@@ -455,6 +451,15 @@ struct TermsLimit {
 constexpr TermsLimit TermsLimits[5] = {{0, 0}, {99.99, 4}, {999, 3}, {999, 3}, {31, 3}};
 
 }  // namespace
+
+// The vendor's terms on the document; an invoice's are shown for the operator to change.
+void InvoiceProgram::takeTerms() {
+    t_.document.discountPercent = t_.vendor.discountPercent;
+    t_.document.discountDays = t_.vendor.discountDays;
+    t_.document.netDays = t_.vendor.netDays;
+    t_.document.dueDayOfMonth = t_.vendor.dueDayOfMonth;
+    if (t_.typeLetter == 'I') EditInvoiceTerms();
+}
 
 void InvoiceProgram::EditInvoiceTerms() {
     blankRow(23);
@@ -564,7 +569,7 @@ void InvoiceProgram::PostInvoiceDocument() {
         blankRow(23);
         ws_.screen.beep();
         tell(outcome.message);
-        readVendorAgain();
+        readVendor();
         ShowVendorBalance();
         return;
     }
@@ -598,7 +603,8 @@ void InvoiceProgram::afterPosting(const PostingOutcome& outcome) {
     }
 }
 
-void InvoiceProgram::readVendorAgain() {
+// The vendor record of t_.vendorRecord as it is on file now, and its chain head.
+void InvoiceProgram::readVendor() {
     ws_.files.get(vinv::VendorFile, t_.vendorRecord);
     t_.vendor = vendors::VendorRecord::unpack(ws_.files.buffer(vinv::VendorFile).whole());
     t_.chainHead = t_.vendor.firstLedgerRecord;

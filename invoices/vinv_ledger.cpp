@@ -27,6 +27,14 @@ const std::string AmountMask = "#,###,###.##";
 
 std::string drCr(double value) { return value > 0 ? " Dr" : value < 0 ? " Cr" : "   "; }
 
+// Row 7: the vendor's balance at column 2, the document's at column 30.
+std::string vendorBalanceText(double balance) {
+    return library::FormatWithMask(std::fabs(balance), "Vend Bal $$######.##") + drCr(balance);
+}
+std::string documentBalanceText(double balance) {
+    return library::FormatWithMask(std::fabs(balance), "Inv Bal $$#####.##") + drCr(balance);
+}
+
 }  // namespace
 
 // =======================================================================================
@@ -35,7 +43,7 @@ std::string drCr(double value) { return value > 0 ? " Dr" : value < 0 ? " Cr" : 
 void InvoiceProgram::ShowVendorBalance() {
     vendorBalance_ = vendors::ChainOpenBalance(ws_, vinv::LedgerFile, t_.chainHead);
     normal();
-    ws_.screen.printAt(7, 2, library::FormatWithMask(std::fabs(vendorBalance_), "Vend Bal $$######.##") + drCr(vendorBalance_));
+    ws_.screen.printAt(7, 2, vendorBalanceText(vendorBalance_));
 }
 
 // The entries of the document number, up to the first entry of a higher number.
@@ -49,14 +57,13 @@ void InvoiceProgram::ShowDocumentBalance() {
     });
     t_.documentBalance = balance;
     normal();
-    ws_.screen.printAt(7, 30, library::FormatWithMask(std::fabs(balance), "Inv Bal $$#####.##") + drCr(balance));
+    ws_.screen.printAt(7, 30, documentBalanceText(balance));
 }
 
 void InvoiceProgram::showBalances() {
     normal();
-    ws_.screen.printAt(7, 2, library::FormatWithMask(std::fabs(vendorBalance_), "Vend Bal $$######.##") + drCr(vendorBalance_));
-    ws_.screen.printAt(7, 30,
-                       library::FormatWithMask(std::fabs(t_.documentBalance), "Inv Bal $$#####.##") + drCr(t_.documentBalance));
+    ws_.screen.printAt(7, 2, vendorBalanceText(vendorBalance_));
+    ws_.screen.printAt(7, 30, documentBalanceText(t_.documentBalance));
 }
 
 // =======================================================================================
@@ -200,10 +207,7 @@ Step InvoiceProgram::AskLedgerOnlyAmount() {
             continue;
         }
         ShowDocumentBalance();
-        const double balance = RoundReal(t_.documentBalance, 2);
-        const bool debitBucket = t_.documentNumber == vendors::DebitBucket;
-        if ((t_.typeLetter == 'D' && !debitBucket && value > -balance) ||
-            (t_.typeLetter == 'C' && debitBucket && value > balance)) {
+        if (!balanceRefusal(value).empty()) {
             ws_.screen.beep();
             continue;
         }
@@ -224,11 +228,7 @@ std::string InvoiceProgram::openProfitCentre() const {
 }
 
 void InvoiceProgram::PostLedgerOnly() {
-    t_.document.discountPercent = t_.vendor.discountPercent;
-    t_.document.discountDays = t_.vendor.discountDays;
-    t_.document.netDays = t_.vendor.netDays;
-    t_.document.dueDayOfMonth = t_.vendor.dueDayOfMonth;
-    if (t_.typeLetter == 'I') EditInvoiceTerms();
+    takeTerms();
 
     blankRow(24, 1, 70);
     const std::string answer = ask("Do you wish to post this entry");
@@ -247,7 +247,7 @@ void InvoiceProgram::PostLedgerOnly() {
         tell(outcome.message);
     }
     blankRow(23);
-    readVendorAgain();
+    readVendor();
     ShowVendorBalance();
     blankRow(7, 30, 38);
 }

@@ -110,6 +110,7 @@ private:
     Step EnterPostingDate();
     Step EnterComment();
     Step EnterDocumentAmount();
+    std::string balanceRefusal(double value) const;
     void takePeriod();
     void showMonthEnd();
     void printBlankHeaderRow();
@@ -141,12 +142,13 @@ private:
     GridEnd finishDistribution();
     bool endQuestion(const std::string& question);
     bool BuildControlLines();
+    void takeTerms();
     void EditInvoiceTerms();
     bool editTermsField(int k, std::string& key);
     void fillJobHandOver();
     void PostInvoiceDocument();
     void afterPosting(const PostingOutcome& outcome);
-    void readVendorAgain();
+    void readVendor();
     void fillDocument();
 
     // vinv_ledger.cpp

@@ -12,6 +12,11 @@ std::string key6(const std::string& text) { return library::RightJustify(library
 
 }  // namespace
 
+bool IsDocumentEntry(const LedgerRecord& entry, const std::string& number) {
+    return !entry.isVoid() && entry.documentNumber == number &&
+           (entry.entryType == static_cast<int16_t>(TransactionType::Invoice) || number == DebitBucket);
+}
+
 ChainPlace FindLedgerPlace(library::Workstation& ws, int ledgerFile, int chainHead, const std::string& documentNumber,
                            const std::string& referenceNumber) {
     const std::string number = key6(documentNumber);
@@ -24,9 +29,7 @@ ChainPlace FindLedgerPlace(library::Workstation& ws, int ledgerFile, int chainHe
         [&](const ChainRecord& entry) {
             const LedgerRecord& r = entry.record;
             if (r.isVoid()) return true;   // keeps its place; prev does not move onto it
-            if (r.documentNumber == number &&
-                (r.entryType == static_cast<int16_t>(TransactionType::Invoice) || debitBucket))
-                place.exists = true;
+            if (IsDocumentEntry(r, number)) place.exists = true;
             const bool behind = debitBucket ? (r.documentNumber < std::string(DebitBucket) ||
                                                (r.documentNumber == DebitBucket && !(reference < r.referenceNumber)))
                                             : !(number < r.documentNumber);

@@ -36,6 +36,11 @@ struct ChainPlace {
 // A search over a vendor's chain from its head.
 using ChainSearch = std::function<ChainPlace(library::Workstation& ws, int ledgerFile, int chainHead)>;
 
+// Whether `entry` stands for document `number` (6, right-justified) when a document is
+// entered and again when it is posted: a live invoice of the number, or any live entry of
+// the " DEBIT" bucket.
+bool IsDocumentEntry(const LedgerRecord& entry, const std::string& number);
+
 // Invoice posting's search. Void entries are passed over (they keep their place and never
 // become prev). exists: a live entry of the document number that is an invoice, or any
 // live entry when the number is " DEBIT". The new entry goes behind every entry whose

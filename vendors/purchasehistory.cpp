@@ -76,13 +76,29 @@ PurchasePosting PurchasePostingForPeriod(int period, const std::array<std::strin
     return posting;
 }
 
-int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot) {
+namespace {
+
+// The vendor's record in the open year file, as PurchaseRecordOf finds it, with what it holds.
+struct VendorPurchases {
+    int recordNumber = 0;
+    PurchaseHistoryRecord record;
+};
+
+VendorPurchases findVendorPurchases(library::Workstation& ws, int historyFile, const VendorRecord& vendor,
+                                    int fiscalSlot) {
     const int field = PurchaseRecordField(vendor, fiscalSlot);
     const int count = ws.files.readCount(historyFile);
-    if (field < 2 || field > count + 1) return 0;
+    if (field < 2 || field > count + 1) return {};
     ws.files.get(historyFile, field);
     const PurchaseHistoryRecord record = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
-    return record.vendorCode == library::PadToWidth(vendor.vendorCode, 6) ? field : 0;
+    if (record.vendorCode != library::PadToWidth(vendor.vendorCode, 6)) return {};
+    return {field, record};
+}
+
+}  // namespace
+
+int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot) {
+    return findVendorPurchases(ws, historyFile, vendor, fiscalSlot).recordNumber;
 }
 
 namespace {
@@ -125,12 +141,9 @@ void AddPurchaseHistory(library::Workstation& ws, int historyFile, int vendorFil
     for (const YearStep& step : yearSteps(posting)) {
         library::OpenPurchaseHistory(ws, historyFile, step.yearCode);
         ws.files.lock(historyFile);
-        const int found = PurchaseRecordOf(ws, historyFile, vendor, step.fiscalSlot);
-        PurchaseHistoryRecord record;
-        if (found > 0) {
-            ws.files.get(historyFile, found);
-            record = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
-        }
+        const VendorPurchases existing = findVendorPurchases(ws, historyFile, vendor, step.fiscalSlot);
+        const int found = existing.recordNumber;
+        PurchaseHistoryRecord record = existing.record;   // a blank record when there is none
         record.vendorCode = record.vendorCode2 = library::PadToWidth(vendor.vendorCode, 6);
         double& cell = record.purchases[static_cast<size_t>(step.entry)];
         cell = library::RoundReal(record.roundedPurchases(step.entry) + posting.amount, 2);
