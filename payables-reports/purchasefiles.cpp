@@ -28,12 +28,7 @@ std::string EarlierYearCode(const std::string& yearCode, int years) {
 }
 
 int PurchaseRecordOf(const vendors::VendorRecord& vendor, int slot) {
-    switch (slot) {
-        case 1: return vendor.purchaseRecordLastYear;
-        case 2: return vendor.purchaseRecordThisYear;
-        case 3: return vendor.purchaseRecordNextYear;
-        default: return 0;
-    }
+    return slot >= 1 && slot <= 3 ? vendors::PurchaseRecordField(vendor, slot) : 0;
 }
 
 std::string MonthAndYear(const std::string& date) {
@@ -63,12 +58,8 @@ bool PurchaseYearFile::open(library::Workstation& ws, const std::string& yearCod
 std::optional<vendors::PurchaseHistoryRecord> PurchaseYearFile::recordOf(library::Workstation& ws,
                                                                          const vendors::VendorRecord& vendor,
                                                                          int record) const {
-    if (!open_ || record < 2 || record > recordCount_ + 1) return std::nullopt;
-    ws.files.get(fileNumber_, record);
-    vendors::PurchaseHistoryRecord history =
-        vendors::PurchaseHistoryRecord::unpack(ws.files.buffer(fileNumber_).whole());
-    if (library::PadToWidth(history.vendorCode, 6) != library::PadToWidth(vendor.vendorCode, 6)) return std::nullopt;
-    return history;
+    if (!open_) return std::nullopt;
+    return vendors::VendorPurchaseRecord(ws, fileNumber_, recordCount_, vendor, record);
 }
 
 }  // namespace payables

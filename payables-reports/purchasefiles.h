@@ -16,7 +16,7 @@ namespace payables {
 // "99"); "" when the code is not two digits, which names no file.
 std::string EarlierYearCode(const std::string& yearCode, int years);
 
-// The vendor's record number in the file of fiscal slot 1 (last), 2 (this) or 3 (next year).
+// The vendor's record field for fiscal slot 1 (last), 2 (this) or 3 (next year); 0 for any other.
 int PurchaseRecordOf(const vendors::VendorRecord& vendor, int slot);
 
 // "Jan 91": the month abbreviation and the two year digits of a "yymmdd" date; "" when the

@@ -87,15 +87,22 @@ struct VendorPurchases {
 VendorPurchases findVendorPurchases(library::Workstation& ws, int historyFile, const VendorRecord& vendor,
                                     int fiscalSlot) {
     const int field = PurchaseRecordField(vendor, fiscalSlot);
-    const int count = ws.files.readCount(historyFile);
-    if (field < 2 || field > count + 1) return {};
-    ws.files.get(historyFile, field);
-    const PurchaseHistoryRecord record = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
-    if (record.vendorCode != library::PadToWidth(vendor.vendorCode, 6)) return {};
-    return {field, record};
+    const std::optional<PurchaseHistoryRecord> record =
+        VendorPurchaseRecord(ws, historyFile, ws.files.readCount(historyFile), vendor, field);
+    if (!record) return {};
+    return {field, *record};
 }
 
 }  // namespace
+
+std::optional<PurchaseHistoryRecord> VendorPurchaseRecord(library::Workstation& ws, int historyFile, int count,
+                                                          const VendorRecord& vendor, int record) {
+    if (record < 2 || record > count + 1) return std::nullopt;
+    ws.files.get(historyFile, record);
+    PurchaseHistoryRecord history = PurchaseHistoryRecord::unpack(ws.files.buffer(historyFile).whole());
+    if (library::PadToWidth(history.vendorCode, 6) != library::PadToWidth(vendor.vendorCode, 6)) return std::nullopt;
+    return history;
+}
 
 int PurchaseRecordOf(library::Workstation& ws, int historyFile, const VendorRecord& vendor, int fiscalSlot) {
     return findVendorPurchases(ws, historyFile, vendor, fiscalSlot).recordNumber;

@@ -7,6 +7,7 @@
 // holds the record count n; data records are 2 .. n + 1.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,11 @@ struct PurchasePosting {
 // the year, and the year files from `yearCodes` ([1..3], "" for a year not set up); the
 // amount is left 0. Nothing for a period outside 1..36.
 PurchasePosting PurchasePostingForPeriod(int period, const std::array<std::string, 4>& yearCodes);
+
+// Record `record` of an open year file of `count` records, taken only when it lies inside
+// the file (2 .. count + 1) and holds the vendor's code; otherwise the vendor has none there.
+std::optional<PurchaseHistoryRecord> VendorPurchaseRecord(library::Workstation& ws, int historyFile, int count,
+                                                          const VendorRecord& vendor, int record);
 
 // The vendor's record number in a year file as it stands: its field when that names a
 // record of the file holding the vendor's code, else 0 (a new record is then allocated and
