@@ -595,10 +595,11 @@ std::string encodeJournal(const std::vector<JournalFile>& files) {
         body += "FILE " + std::to_string(f.recordLength) + " " + std::to_string(f.recordsBefore) + " " +
                 std::to_string(f.cutTo + 1) + " " + std::to_string(f.records.size()) + " " + f.path + "\n";
         for (const auto& [number, bytes] : f.records) {
+            // The bytes cut or blank-padded to the record length.
+            const size_t length = static_cast<size_t>(f.recordLength);
             body += std::to_string(number) + "\n";
-            std::string record = bytes;
-            record.resize(static_cast<size_t>(f.recordLength), ' ');
-            body += record;
+            body.append(bytes, 0, length);
+            body.append(length - std::min(bytes.size(), length), ' ');
         }
     }
     return sealed(body);
