@@ -6,15 +6,14 @@
 // the write journal (written, flushed, applied, files flushed, removed): "flushes_per_entry"
 // and "flush_us_per_entry" are its flushes (fsync) and the time they take.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "benchfolder.h"
 #include "ledger/accountfile.h"
 #include "ledger/balancefile.h"
 #include "ledger/postingengine.h"
@@ -47,18 +46,8 @@ std::string lineOf(const std::string& account, double amount, char column) {
 
 class LedgerFixture {
 public:
-    explicit LedgerFixture(int details) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "posting-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        platform::PathSettings paths;
-        paths.driveRoots['C'] = folder_;
-        paths.currentDrive = 'C';
-        paths.currentFolder = folder_;
-        library::SharedState state = library::defaultSharedState();
-        state.dataDrive = "";
-        state.dataDirectory = "";
-        ws_ = std::make_unique<library::Workstation>(keyboard_, clock_, paths, state);
+    explicit LedgerFixture(int details) : folder_("posting-bench") {
+        ws_ = std::make_unique<library::Workstation>(keyboard_, clock_, folder_.paths, folder_.state);
         ws_->programCode = "LJRN";
         ws_->errors.install();
         buildChart();
@@ -75,11 +64,6 @@ public:
             ledger::JournalEntry entry = entryOf(std::move(lines));
             ledger::PostJournalLines(*ws_, entry);
         }
-    }
-    ~LedgerFixture() {
-        ws_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     ledger::JournalEntry entryOf(std::vector<std::string> lines) const {
@@ -127,7 +111,7 @@ private:
         put(2, 1, library::IndexFileHeader{Accounts}.pack());
     }
 
-    std::string folder_;
+    bench::BenchFolder folder_;   // removed after the workstation is gone
     platform::ScriptedKeyboard keyboard_;
     platform::FakeClock clock_;
     std::unique_ptr<library::Workstation> ws_;

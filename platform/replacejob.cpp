@@ -159,11 +159,13 @@ Failure writeAll(int fd, const std::string& bytes, const std::string& path) {
     return writeAt(fd, bytes.data(), bytes.size(), 0, path);
 }
 
-Failure readAll(int fd, std::string& bytes, const std::string& path) {
+// Reads a file whole; one larger than `maxBytes` is not one of ours (`what` it is not).
+Failure readAll(int fd, std::string& bytes, const std::string& path, off_t maxBytes = MaxRecordBytes,
+                const char* what = "not a replacement record") {
     bytes.clear();
     struct stat st {};
     if (osCalls().fstat(fd, &st) != 0) return failureFromErrno(errno, path);
-    if (st.st_size > MaxRecordBytes) return failure(code::OtherIo, path, "not a replacement record");
+    if (st.st_size > maxBytes) return failure(code::OtherIo, path, what);
     bytes.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     if (Failure f = readAt(fd, bytes.data(), bytes.size(), 0, path, &got)) return f;
@@ -228,6 +230,18 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// An open-file-description write lock on the whole file, however long, without waiting: the
+// fcntl result. Closing the file, or the program dying, lets go of it.
+int lockWholeFile(int fd) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    return osCalls().fcntl(fd, F_OFD_SETLK, &fl);
+}
+
 // Takes the job's lock file for writing. `busy` when another open file holds it: the job is
 // running (or being recovered) elsewhere. The lock is an open-file-description lock, so a
 // program that dies lets go of it. Like lockWhole, a lock taken on a file that was removed
@@ -245,13 +259,7 @@ Failure takeJobLock(const std::string& path, bool create, int& fd, bool& busy, b
             }
             return failureFromErrno(errno, path);
         }
-        struct flock fl;
-        std::memset(&fl, 0, sizeof fl);
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = 0;
-        fl.l_len = 0;   // the whole file, however long
-        if (osCalls().fcntl(opened, F_OFD_SETLK, &fl) != 0) {
+        if (lockWholeFile(opened) != 0) {
             const int err = errno;
             osCalls().close(opened);
             if (err == EAGAIN || err == EACCES) {
@@ -575,7 +583,6 @@ Failure ReplaceJob::abandon() {
     return flushFolder(folder_);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // The write journal
 
@@ -588,10 +595,11 @@ std::string encodeJournal(const std::vector<JournalFile>& files) {
         body += "FILE " + std::to_string(f.recordLength) + " " + std::to_string(f.recordsBefore) + " " +
                 std::to_string(f.cutTo + 1) + " " + std::to_string(f.records.size()) + " " + f.path + "\n";
         for (const auto& [number, bytes] : f.records) {
+            // The bytes cut or blank-padded to the record length.
+            const size_t length = static_cast<size_t>(f.recordLength);
             body += std::to_string(number) + "\n";
-            std::string record = bytes;
-            record.resize(static_cast<size_t>(f.recordLength), ' ');
-            body += record;
+            body.append(bytes, 0, length);
+            body.append(length - std::min(bytes.size(), length), ' ');
         }
     }
     return sealed(body);
@@ -705,11 +713,7 @@ Failure WriteJournal::create() {
             if (errno == EEXIST) continue;
             return failureFromErrno(errno, path);
         }
-        struct flock fl;
-        std::memset(&fl, 0, sizeof fl);
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        if (osCalls().fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        if (lockWholeFile(fd) != 0) {
             osCalls().close(fd);
             continue;   // recovery has it: it is about to remove it as empty
         }
@@ -763,16 +767,7 @@ Failure recoverJournal(const std::string& path) {
     if (Failure f = takeJobLock(path, false, fd, busy, exists)) return f;
     if (busy || !exists) return Failure::ok();   // its section is running, or it is gone
     std::string bytes;
-    Failure f;
-    struct stat st {};
-    if (osCalls().fstat(fd, &st) != 0) f = failureFromErrno(errno, path);
-    else if (st.st_size > MaxJournalBytes) f = failure(code::OtherIo, path, "not a write journal");
-    if (!f) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t got = 0;
-        f = readAt(fd, bytes.data(), bytes.size(), 0, path, &got);
-        bytes.resize(got);
-    }
+    Failure f = readAll(fd, bytes, path, MaxJournalBytes, "not a write journal");
     std::vector<JournalFile> files;
     if (!f && decodeJournal(bytes, files)) {
         std::vector<RecordFile> opened(files.size());

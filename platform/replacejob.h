@@ -177,8 +177,9 @@ std::string encodeJournal(const std::vector<JournalFile>& files);
 bool decodeJournal(const std::string& bytes, std::vector<JournalFile>& files);
 
 // Finishes or rolls back every dead job in the folder, as described above, and applies or
-// removes every dead write journal. Jobs and journals still running are left alone. A swap refused because its target is open elsewhere (code 70)
-// keeps the commit record, so that a later call completes it; the other swaps are done.
+// removes every dead write journal. Jobs and journals still running are left alone. A swap
+// refused because its target is open elsewhere (code 70) keeps the commit record, so that a
+// later call completes it; the other swaps are done.
 Failure completePendingReplacements(const std::string& folder);
 
 // The same, at most once per folder per process: the file openers call it before they

@@ -98,14 +98,20 @@ MenuPanel subMenuPanel(const SharedState& state, const std::string& heading, con
     return panel;
 }
 
+// A stand-in's start as `code`: the error handler installed, and the start program again
+// when nobody is logged in.
+void startLoggedIn(Workstation& ws, const std::string& code) {
+    ws.programCode = code;
+    ws.errors.install();
+    if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);
+}
+
 // JBMN and WGMN: start the chosen program with this menu as the caller, or go back. A
 // program that an entry starts through another (`startedBy`: VREG through WGCQ) highlights
 // that entry when it comes back.
 void runSubMenu(Workstation& ws, const std::string& menuCode, const std::string& heading,
                 const std::vector<Entry>& codes, const std::map<std::string, std::string>& startedBy = {}) {
-    ws.programCode = menuCode;
-    ws.errors.install();
-    if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);   // nobody logged in
+    startLoggedIn(ws, menuCode);
     MenuPanel panel = subMenuPanel(ws.state, heading, codes);
     // A program coming back finds itself highlighted; from the main menu the first entry is.
     std::string returning = codeOfName(ws.state, ws.state.callerProgram);
@@ -248,9 +254,7 @@ void PayrollMenuProgram(Workstation& ws) {
 // The payroll cheques program stands in only for what the cheque register relies on: it
 // starts VREG with itself as the caller, which puts the register in payroll mode.
 void PayrollChequesProgram(Workstation& ws) {
-    ws.programCode = "WGCQ";
-    ws.errors.install();
-    if (ws.state.userLevel.empty()) library::RestartStartProgram(ws);
+    startLoggedIn(ws, "WGCQ");
     start(ws, localWording(ws.state, "the payroll cheque register"), library::ProgramName(ws.state, "WGCQ"), "VREG");
 }
 

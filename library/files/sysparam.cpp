@@ -296,10 +296,6 @@ void WriteSystemParameters(Workstation& ws, const SystemParameterSet& set, int f
     ws.files.close(fileNumber);
 }
 
-}  // namespace library
-
-namespace library {
-
 std::array<std::string, 4> SetYearCodes(const SystemParameters& parameters) {
     std::array<std::string, 4> codes;
     for (size_t y = 1; y <= 3; ++y)

@@ -175,17 +175,17 @@ std::string PickListedCode(Workstation& ws, std::vector<std::string> codes, cons
     }
     std::vector<std::string> list = {""};
     list.insert(list.end(), codes.begin(), codes.end());
+    CodeField field;
+    field.list = &list;
+    field.count = static_cast<int>(codes.size());
+    field.fieldRow = row;
+    field.fieldColumn = column;
+    field.codeWidth = 2;
+    field.codeLength = 2;
+    field.upperCase = -1;
+    field.blankAccepted = -1;
     std::string code = PadToWidth(start, 2);
     for (;;) {
-        CodeField field;
-        field.list = &list;
-        field.count = static_cast<int>(codes.size());
-        field.fieldRow = row;
-        field.fieldColumn = column;
-        field.codeWidth = 2;
-        field.codeLength = 2;
-        field.upperCase = -1;
-        field.blankAccepted = -1;
         CodeFieldState state;
         state.exitKey = programCode;
         state.code = code;

@@ -22,8 +22,6 @@ using draw::box;
 using draw::put;
 using draw::repeat;
 
-const std::string RowBlanks(79, ' ');
-
 struct MenuWindow {
     int count = 0;
     int width = 0;   // W
@@ -41,7 +39,7 @@ std::string actionText(const std::vector<std::string>& actions, int i) {
 
 void drawAction(Workstation& ws, const MenuWindow& menu, const std::vector<std::string>& actions, int i, bool highlighted) {
     if (highlighted)
-        ws.screen.setColour(draw::colour(ws, highlightForeground), draw::colour(ws, highlightBackground));
+        draw::highlightColours(ws);
     else
         draw::normalColours(ws);
     put(ws, actionRow(menu, i), menu.left + 5, actionText(actions, i));
@@ -53,8 +51,7 @@ void blankLeftoverMessages(Workstation& ws) {
         const std::string text = ws.screen.rowText(row);
         for (const char* word : {"wait", "Printing", "Working", "Relinking"})
             if (text.find(word) != std::string::npos) {
-                draw::normalColours(ws);
-                put(ws, row, 1, RowBlanks);
+                draw::blankRow(ws, row);
                 break;
             }
     }
@@ -95,16 +92,10 @@ void drawWindow(Workstation& ws, const MenuWindow& menu, const std::string& titl
 
 void showHelpLine(Workstation& ws, MenuWindowP p) {
     const std::string help = MenuWindowHelpLine(ws, p);
-    draw::normalColours(ws);
-    put(ws, 24, 1, RowBlanks);
+    draw::blankRow(ws, 24);
     ws.screen.setColour(draw::colour(ws, secondHighlightColour), draw::colour(ws, backgroundColour));
     put(ws, 24, RoundHalfEven((79 - static_cast<double>(help.size())) / 2.0 + 1), help);
     draw::normalColours(ws);
-}
-
-void blankRow24(Workstation& ws) {
-    draw::normalColours(ws);
-    put(ws, 24, 1, RowBlanks);
 }
 
 // --- D: the accounting date -------------------------------------------------------------
@@ -122,7 +113,7 @@ bool rowTwoIsHeading(const Workstation& ws) {
 }
 
 void dateDialog(Workstation& ws, MenuWindowP p) {
-    blankRow24(ws);
+    draw::blankRow(ws, 24);
     put(ws, 24, 23, "What is the accounting date?");
     DateField field;
     field.row = 24;
@@ -132,7 +123,7 @@ void dateDialog(Workstation& ws, MenuWindowP p) {
     field.date = ws.state.accountingDate;
     SPDATE(ws, field);
 
-    blankRow24(ws);
+    draw::blankRow(ws, 24);
     ws.state.accountingDate = field.date;
     ws.state.currentPeriod = ws.state.lastDatePeriod;
 
@@ -202,13 +193,12 @@ void divisionDialog(Workstation& ws, bool nameOnRow22) {
     for (size_t k = 1; k < divisions.size(); ++k)
         if (divisions[k] <= s.currentDivision) start = static_cast<float>(k) + 0.5f;
 
-    blankRow24(ws);
+    draw::blankRow(ws, 24);
     put(ws, 24, 20, "Which division are you working on now?");
     std::string division;
     if (askCode(ws, divisions, 59, s.currentDivision, start, division)) {
         s.currentDivision = division;
-        draw::normalColours(ws);
-        put(ws, 24, 2, RowBlanks);
+        draw::blankRow(ws, 24, 2);
         std::vector<std::string> centres;
         for (int i = 1; i <= records; ++i) {
             const std::string record = divisionRecord(ws, i);
@@ -222,7 +212,7 @@ void divisionDialog(Workstation& ws, bool nameOnRow22) {
             }
             centres.push_back(record.substr(39, 2));
         }
-        blankRow24(ws);
+        draw::blankRow(ws, 24);
 
         const std::vector<std::string> list = sortedCodes(centres);
         if (list.size() == 2) {
@@ -231,10 +221,10 @@ void divisionDialog(Workstation& ws, bool nameOnRow22) {
             put(ws, 24, 17, "Which profit center are you working on now?");
             std::string centre;
             if (askCode(ws, list, 61, list[1], 0.5f, centre)) s.currentProfitCentre = centre;
-            blankRow24(ws);
+            draw::blankRow(ws, 24);
         }
     } else {
-        blankRow24(ws);
+        draw::blankRow(ws, 24);
     }
 
     showHelpLine(ws, MenuWindowP::DivisionChange);

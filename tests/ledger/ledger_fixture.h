@@ -119,8 +119,6 @@ inline std::array<std::string, 3> TestFiscalYears(bool nextYearSetUp = true) {
     return {library::MonthEndFiscalYear(94, 12).pack(), library::MonthEndFiscalYear(95, 12).pack(), next.pack()};
 }
 
-// The system parameters of the tests: the fiscal years 94, 95 and 96 of month-end periods,
-// account numbers of 4 digits, a division record for each pair.
 // Payroll cheques ("PR"): the payroll programs lie outside the suite; their bank lines are
 // posted here as payment entry posts its "CD" lines, with the payroll journal and counter.
 inline const ledger::PostingVariant& PayrollChequeVariant() {
@@ -133,6 +131,8 @@ inline const ledger::PostingVariant& PayrollChequeVariant() {
     return variant;
 }
 
+// The system parameters of the tests: the fiscal years 94, 95 and 96 of month-end periods,
+// account numbers of 4 digits, a division record for each pair.
 inline library::SystemParameterSet TestSystemParameters() {
     std::vector<library::DivisionRecord> divisions;
     for (const Pair& p : Pairs()) {

@@ -148,7 +148,6 @@ struct JournalStation {
     std::map<size_t, std::function<void()>> checks;
 };
 
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------

@@ -149,13 +149,25 @@ inline bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Runs `body` (which arms a kill and runs) in a child: true when the child died by SIGKILL,
+// false when it ended, by returning or throwing, before the kill was reached.
+template <class Body>
+bool diesKilled(Body body) {
+    const pid_t pid = forkChild([&] {
+        body();
+        return 0;
+    });
+    int signal = 0;
+    waitChild(pid, &signal);
+    return signal == SIGKILL;
+}
+
 // Runs `run` in a child that kills itself at the rename named by `at`: the one onto
 // `commitRecord` (the job's "NAME.CMT"), or onto the first or the second of the files it
 // swaps, in the order of its swaps. True when the child died there.
 inline bool runKilledAtRename(KillAt at, const std::string& commitRecord, const std::vector<std::string>& swapped,
                               const std::function<void()>& run) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return diesKilled([&] {
         auto realRename = platform::osCalls().rename;
         platform::osCalls().rename = [=](const char* from, const char* to) {
             const std::string target = to;
@@ -165,23 +177,15 @@ inline bool runKilledAtRename(KillAt at, const std::string& commitRecord, const 
             if (kill) ::raise(SIGKILL);
             return realRename(from, to);
         };
-        try {
-            run();
-        } catch (...) {
-        }
-        _exit(0);   // the rename was never reached
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        run();
+    });
 }
 
 // Runs `run` in a child that kills itself just before its `n`th write (a pwrite, or the
 // removal of a write journal, which ends a section): true when it died there, false when
 // the run ended first (n is past its last write).
 inline bool runKilledAtWrite(int n, const std::function<void()>& run) {
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return diesKilled([&] {
         auto realWrite = platform::osCalls().pwrite;
         auto realUnlink = platform::osCalls().unlink;
         auto writes = std::make_shared<int>(0);
@@ -193,15 +197,8 @@ inline bool runKilledAtWrite(int n, const std::function<void()>& run) {
             if (endsWith(path, ".WJN") && ++*writes == n) ::raise(SIGKILL);
             return realUnlink(path);
         };
-        try {
-            run();
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        run();
+    });
 }
 
 }  // namespace testsupport

@@ -1,9 +1,8 @@
 // The vendor update program VEDT, run with a scripted keyboard on fixture data folders.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstring>
+#include <filesystem>
 
 #include "library/core/bytes.h"
 #include "library/core/prelude.h"
