@@ -471,7 +471,7 @@ void BatchProgram::chooseAccounts() {
     if (banks_.size() > 1 && accounts.postingAllowed) {
         std::vector<std::string> texts;
         for (const auto& b : banks_) texts.push_back(b.text);
-        chosen = static_cast<size_t>(payments::ChooseBank(ws_, texts) - 1);
+        chosen = static_cast<size_t>(vendors::ChooseBank(ws_, texts) - 1);
     }
     accounts.bank = banks_[chosen].bank;
     accounts.bankAccount = banks_[chosen].account;

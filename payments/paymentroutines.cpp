@@ -177,20 +177,6 @@ void NextChequeNumber(library::Workstation& ws, int vendorFile, int bank, std::s
     ws.files.get(vendorFile, vendorRecord);
 }
 
-int ChooseBank(library::Workstation& ws, const std::vector<std::string>& texts) {
-    std::vector<std::string> entries{""};
-    entries.insert(entries.end(), texts.begin(), texts.end());
-    const int banks = static_cast<int>(texts.size());
-    int choice = 0;
-    while (choice < 1 || choice > banks) {
-        int count = banks, row = 0, column = 0;
-        std::string style;
-        choice = 1;
-        library::SPOPTWIN(ws, row, column, "Select Bank Number", count, entries, style, choice);
-    }
-    return choice;
-}
-
 bool EnterPostingSide(library::Workstation& ws, int indexFile, int accountFile, const std::string& account,
                       std::string& division, std::string& profitCentre) {
     const auto tell = [&](const std::string& message) {

@@ -47,10 +47,6 @@ std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const led
 double AskBankCurrency(library::Workstation& ws, const std::string& bankDescription, double amount,
                        double& convertedAmount, double rate);
 
-// The bank chosen in the bank window (entries `texts`), asked again until one is chosen:
-// 1..texts.size().
-int ChooseBank(library::Workstation& ws, const std::vector<std::string>& texts);
-
 // The division and profit centre of a posting side (the payables or the bank account) at
 // row 24, columns 39 and 57; false, with the reason told on row 24, when the account is not
 // in the chart or has no cell open for posting.

@@ -524,7 +524,7 @@ void MiscProgram::PostMiscDisbursement() {
     // Any bank set up may be chosen; its own number (the special account holding it) picks
     // the cheque-number slot.
     const int choice =
-        h_.bankCount > 1 ? ChooseBank(ws_, {h_.bankList.begin() + 1, h_.bankList.begin() + 1 + h_.bankCount}) : 1;
+        h_.bankCount > 1 ? vendors::ChooseBank(ws_, {h_.bankList.begin() + 1, h_.bankList.begin() + 1 + h_.bankCount}) : 1;
     p.bankAccount = PadToWidth(h_.bankList[static_cast<size_t>(choice)], 6);
     p.bank = choice;
     for (const vendors::BankEntry& bank :

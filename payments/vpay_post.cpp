@@ -25,7 +25,7 @@ bool PaymentProgram::ChooseBankAndRate() {
     size_t chosen = 0;
     if (h_.bankCount > 1 && !t_.ledgerOnly) {
         const std::vector<std::string> texts(h_.bankList.begin() + 1, h_.bankList.begin() + 1 + h_.bankCount);
-        chosen = static_cast<size_t>(ChooseBank(ws_, texts) - 1);
+        chosen = static_cast<size_t>(vendors::ChooseBank(ws_, texts) - 1);
     }
     const vendors::BankEntry& bank = session_.banks[chosen];
     t_.bankAccount = PadToWidth(h_.bankList[chosen + 1], 6);

@@ -6,6 +6,7 @@
 #include "library/core/workstation.h"
 #include "library/files/datafiles.h"
 #include "library/keyed/keyed.h"
+#include "library/windows/windows.h"
 
 namespace vendors {
 
@@ -65,6 +66,20 @@ std::vector<BankEntry> BuildBankList(library::Workstation& ws, const BankListFil
     }
     ws.files.close(files.specialAccounts);
     return list;
+}
+
+int ChooseBank(library::Workstation& ws, const std::vector<std::string>& texts) {
+    std::vector<std::string> entries{""};
+    entries.insert(entries.end(), texts.begin(), texts.end());
+    const int banks = static_cast<int>(texts.size());
+    int choice = 0;
+    while (choice < 1 || choice > banks) {
+        int count = banks, row = 0, column = 0;
+        std::string style;
+        choice = 1;
+        library::SPOPTWIN(ws, row, column, "Select Bank Number", count, entries, style, choice);
+    }
+    return choice;
 }
 
 }  // namespace vendors

@@ -34,4 +34,8 @@ struct BankListForm {
 
 std::vector<BankEntry> BuildBankList(library::Workstation& ws, const BankListFiles& files, BankListForm form = {});
 
+// The bank chosen in the bank window "Select Bank Number" (entries `texts`), asked again
+// until one is chosen: 1..texts.size().
+int ChooseBank(library::Workstation& ws, const std::vector<std::string>& texts);
+
 }  // namespace vendors

@@ -19,16 +19,9 @@ void PayablesUtilities::ResetNextChequeNumber() {
 
     BankEntry bank = bankList_.front();
     if (bankList_.size() > 1) {
-        std::vector<std::string> entries{""};
-        for (const BankEntry& b : bankList_) entries.push_back(b.text);
-        int choice = 0;
-        while (choice < 1 || choice > static_cast<int>(bankList_.size())) {
-            int row = 0, column = 0, count = static_cast<int>(bankList_.size());
-            std::string style;
-            choice = 1;
-            library::SPOPTWIN(ws_, row, column, "Select Bank Number", count, entries, style, choice);
-        }
-        bank = bankList_[static_cast<size_t>(choice - 1)];
+        std::vector<std::string> texts;
+        for (const BankEntry& b : bankList_) texts.push_back(b.text);
+        bank = bankList_[static_cast<size_t>(ChooseBank(ws_, texts) - 1)];
         ws_.screen.setColour(colour(library::normalColour), colour(library::backgroundColour));
     }
 
