@@ -273,20 +273,13 @@ bool InvoiceProgram::CheckDistributionCell(const std::string& typed, ledger::Acc
 
 std::string InvoiceProgram::ChooseLinkDivision(const ledger::AccountRecord& account, int row, int column,
                                                bool referenced) {
-    std::vector<std::string> codes;
-    for (int link : account.activeLinks()) codes.push_back(account.links[static_cast<size_t>(link)].division);
     const std::string start = referenced ? t_.referencedDivision : ws_.state.currentDivision;
-    return library::PickListedCode(ws_, codes, start, row, column, "VINV", ws_.state.currentDivision);
+    return library::PickListedCode(ws_, account.activeDivisions(), start, row, column, "VINV", ws_.state.currentDivision);
 }
 
 std::string InvoiceProgram::ChooseLinkProfitCentre(const ledger::AccountRecord& account, const std::string& division,
                                                    int row, int column, bool referenced) {
-    std::vector<std::string> codes;
-    for (int link : account.activeLinks()) {
-        const ledger::AccountLink& l = account.links[static_cast<size_t>(link)];
-        if (l.division == PadToWidth(division, 2)) codes.push_back(l.profitCentre);
-    }
-    return library::PickListedCode(ws_, codes, referenced ? t_.referencedProfitCentre : std::string(), row, column,
+    return library::PickListedCode(ws_, account.activeProfitCentres(division), referenced ? t_.referencedProfitCentre : std::string(), row, column,
                                    "VINV", "");
 }
 

@@ -438,9 +438,7 @@ std::string JobAllocationProgram::editAccount(int row, std::string& key) {
 }
 
 std::string JobAllocationProgram::PickDivision(int row) {
-    std::vector<std::string> codes;
-    if (accountFound_)
-        for (int link : account_.activeLinks()) codes.push_back(account_.links[static_cast<size_t>(link)].division);
+    const std::vector<std::string> codes = accountFound_ ? account_.activeDivisions() : std::vector<std::string>();
     // An account without a usable link gives nothing to choose from: the current division.
     pickedDivision_ = library::PickListedCode(ws_, codes, ws_.state.currentDivision, row, CellColumn[5], "VJOB",
                                               ws_.state.currentDivision);
@@ -448,12 +446,8 @@ std::string JobAllocationProgram::PickDivision(int row) {
 }
 
 std::string JobAllocationProgram::PickProfitCentre(int row) {
-    std::vector<std::string> codes;
-    if (accountFound_)
-        for (int link : account_.activeLinks()) {
-            const ledger::AccountLink& l = account_.links[static_cast<size_t>(link)];
-            if (l.division == pickedDivision_) codes.push_back(l.profitCentre);
-        }
+    const std::vector<std::string> codes =
+        accountFound_ ? account_.activeProfitCentres(pickedDivision_) : std::vector<std::string>();
     // None listed: a blank profit centre, unasked.
     pickedProfitCentre_ = library::PickListedCode(ws_, codes, "", row, CellColumn[6], "VJOB", "");
     return pickedProfitCentre_;

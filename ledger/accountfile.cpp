@@ -82,6 +82,22 @@ std::vector<int> AccountRecord::activeLinks() const {
     return out;
 }
 
+std::vector<std::string> AccountRecord::activeDivisions() const {
+    std::vector<std::string> out;
+    for (int i : activeLinks())
+        if (std::find(out.begin(), out.end(), links[i].division) == out.end()) out.push_back(links[i].division);
+    return out;
+}
+
+std::vector<std::string> AccountRecord::activeProfitCentres(std::string_view division) const {
+    const std::string wanted = PadToWidth(std::string(division), 2);
+    std::vector<std::string> out;
+    for (int i : activeLinks())
+        if (links[i].division == wanted && std::find(out.begin(), out.end(), links[i].profitCentre) == out.end())
+            out.push_back(links[i].profitCentre);
+    return out;
+}
+
 LinkChoice AccountRecord::chooseLink(std::string_view division, std::string_view profitCentre, PairRule rule) const {
     if (const int own = findLink(division, profitCentre); own > 0) return {own, false};
     if (rule == PairRule::OwnPairOnly) return {};

@@ -98,6 +98,10 @@ struct AccountRecord {
     int findLink(std::string_view division, std::string_view profitCentre) const;
     // The pairs in which the account is active, in link order.
     std::vector<int> activeLinks() const;
+    // The divisions of those pairs, and the profit centres of one division's, each code
+    // once, in link order: what a posting line may choose from.
+    std::vector<std::string> activeDivisions() const;
+    std::vector<std::string> activeProfitCentres(std::string_view division) const;
     // The link a line of this pair posts to under the rule.
     LinkChoice chooseLink(std::string_view division, std::string_view profitCentre, PairRule rule) const;
 

@@ -683,24 +683,14 @@ PostingAccountCheck JournalProgram::CheckPostingAccount(const std::string& key) 
 }
 
 void JournalProgram::chooseDivision(JournalLine& work, bool exists, const AccountRecord& account) {
-    std::vector<std::string> choices;
-    for (int link : account.activeLinks()) {
-        const std::string& division = account.links[static_cast<size_t>(link)].division;
-        if (std::find(choices.begin(), choices.end(), division) == choices.end()) choices.push_back(division);
-    }
     const std::string start = IsBlank(work.division) ? ws_.state.currentDivision : work.division;
-    work.division = chooseCode(choices, start, DivisionColumn, "Enter the division to post to.", exists);
+    work.division =
+        chooseCode(account.activeDivisions(), start, DivisionColumn, "Enter the division to post to.", exists);
 }
 
 void JournalProgram::chooseProfitCentre(JournalLine& work, bool exists, const AccountRecord& account) {
-    std::vector<std::string> choices;
-    for (int link : account.activeLinks()) {
-        const AccountLink& l = account.links[static_cast<size_t>(link)];
-        if (l.division == work.division && std::find(choices.begin(), choices.end(), l.profitCentre) == choices.end())
-            choices.push_back(l.profitCentre);
-    }
-    work.profitCentre =
-        chooseCode(choices, work.profitCentre, ProfitCentreColumn, "Enter the profit center to post to.", exists);
+    work.profitCentre = chooseCode(account.activeProfitCentres(work.division), work.profitCentre, ProfitCentreColumn,
+                                   "Enter the profit center to post to.", exists);
 }
 
 // A division or profit-centre code from the choices, sorted; one choice is taken at once.

@@ -86,35 +86,14 @@ std::string AskComputerCheque(library::Workstation& ws, const std::string& trans
     return answer;
 }
 
-std::vector<std::string> LinkDivisions(const ledger::AccountRecord& account) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= ledger::LinkCount; ++i) {
-        const ledger::AccountLink& link = account.links[static_cast<size_t>(i)];
-        if (link.balanceRecord > 0 && std::find(out.begin(), out.end(), link.division) == out.end())
-            out.push_back(link.division);
-    }
-    return out;
-}
-
-std::vector<std::string> LinkProfitCentres(const ledger::AccountRecord& account, const std::string& division) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= ledger::LinkCount; ++i) {
-        const ledger::AccountLink& link = account.links[static_cast<size_t>(i)];
-        if (link.balanceRecord > 0 && link.division == division &&
-            std::find(out.begin(), out.end(), link.profitCentre) == out.end())
-            out.push_back(link.profitCentre);
-    }
-    return out;
-}
-
 std::optional<std::string> EnterDivision(library::Workstation& ws, const ledger::AccountRecord& account, int row,
                                          int column, bool* exitPressed) {
-    return chooseCode(ws, LinkDivisions(account), PadToWidth(ws.state.currentDivision, 2), row, column, exitPressed);
+    return chooseCode(ws, account.activeDivisions(), PadToWidth(ws.state.currentDivision, 2), row, column, exitPressed);
 }
 
 std::optional<std::string> EnterProfitCentre(library::Workstation& ws, const ledger::AccountRecord& account,
                                              const std::string& division, int row, int column, bool* exitPressed) {
-    return chooseCode(ws, LinkProfitCentres(account, division), "", row, column, exitPressed);
+    return chooseCode(ws, account.activeProfitCentres(division), "", row, column, exitPressed);
 }
 
 std::string AddDaysToDate(int year, int month, int dayPlusDays, int days, const std::string& whenNone) {

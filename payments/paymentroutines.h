@@ -23,11 +23,8 @@ namespace payments {
 // "Y" when the cheque will be printed by computer; a cheque reversal is "N" without asking.
 std::string AskComputerCheque(library::Workstation& ws, const std::string& transactionType);
 
-// The distinct divisions of the account's usable links (balance record above 0), in link
-// order; the profit centres of those in one division.
-std::vector<std::string> LinkDivisions(const ledger::AccountRecord& account);
-std::vector<std::string> LinkProfitCentres(const ledger::AccountRecord& account, const std::string& division);
-// A single choice is taken and shown at row, column; several are asked for (the division
+// The division and profit centre of a posting line, from the account's active pairs
+// (`AccountRecord::activeDivisions`, `activeProfitCentres`). A single choice is taken and shown at row, column; several are asked for (the division
 // offered with currentDivision, the profit centre empty) until one of them is typed.
 // Nothing when the account has no usable link: such an account cannot be posted to and
 // the caller refuses it (the field would otherwise never end). With `exitPressed` the exit

@@ -450,7 +450,7 @@ bool MiscProgram::CheckDistributionAccount(int cell, const std::string& value) {
         message = "Cannot post to a total account.";
     } else if (PadToWidth(number, 6) == PadToWidth(h_.payablesAccount, 6)) {
         message = "Cannot post to special account set up for A/P.";
-    } else if (LinkDivisions(found.record).empty()) {
+    } else if (found.record.activeDivisions().empty()) {
         // Its division field could never be answered.
         message = "Account is not open in any division.";
     }
