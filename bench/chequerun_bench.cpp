@@ -7,7 +7,6 @@
 // chain is read once for the cheque, so the time per entry ("per_entry") must stay flat.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "benchfolder.h"
+#include "reportfolder.h"
 #include "cheques/chequelayout.h"
 #include "cheques/vchq.h"
 #include "ledger/accountfile.h"
@@ -39,12 +38,6 @@ constexpr int DocumentsPerCheque = 5;
 constexpr int ChequesPerVendor = 8;
 constexpr int HistoryRecords = 60;
 constexpr int EntriesPerVendor = DocumentsPerCheque * ChequesPerVendor;
-
-std::string codeOf(int v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "V%05d", v);
-    return text;
-}
 
 std::string rj(const std::string& text) { return library::RightJustify(text, 6); }
 
@@ -157,17 +150,14 @@ private:
 
     void writeVendors() {
         std::string ledger = vendors::LedgerFileHeader{0}.pack();
-        std::string vendorFile, index = library::IndexFileHeader{static_cast<int16_t>(vendors_)}.pack();
+        std::vector<vendors::VendorRecord> list;
         int next = 2;
-        vendors::VendorFileHeader header;
-        header.vendorsCreated = header.activeVendors = static_cast<int16_t>(vendors_);
-        vendorFile = header.pack();
         for (int v = 0; v < vendors_; ++v) {
             std::vector<vendors::LedgerRecord> chain;
             auto record = [&](int type, const std::string& doc, double amount, const std::string& date,
                               const std::string& reference, const std::string& comment) {
                 vendors::LedgerRecord r;
-                r.vendorCode = r.vendorCode2 = codeOf(v);
+                r.vendorCode = r.vendorCode2 = benchsupport::VendorCode(v);
                 r.division = "01";
                 r.profitCentre = "01";
                 r.currencyCode = "C";
@@ -190,7 +180,7 @@ private:
                     record(2, document(c, d), 20.0 + d, "950215", std::to_string(chequeNumber(v, c)), "Payment");
                 }
             vendors::VendorRecord vr;
-            vr.vendorCode = codeOf(v);
+            vr.vendorCode = benchsupport::VendorCode(v);
             vr.vendorName = "Vendor " + std::to_string(v);
             vr.addressLine1 = "1 Main St";
             vr.currencyCode = "C";
@@ -200,15 +190,12 @@ private:
                 ledger += chain[i].pack();
                 ++next;
             }
-            vendorFile += vr.pack();
-            index += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
+            list.push_back(vr);
         }
         ledger.replace(0, vendors::LedgerFileHeader{}.pack().size(),
                        vendors::LedgerFileHeader{static_cast<int16_t>(next - 2)}.pack());
         folder_.write("APBKET.RND", ledger);
-        folder_.write("APVEND.RND", vendorFile);
-        folder_.write("APINDEX.RND", index);
-        folder_.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+        benchsupport::WriteVendorFiles(folder_, list);
     }
 
     // The bank lines of every cheque through the payment posting, one entry a cheque, the
@@ -228,7 +215,7 @@ private:
                 l.detail.currencyCode = "C ";
                 l.detail.entryDate = "950215";
                 l.detail.comment = library::PadToWidth("Widgets", 30);
-                l.detail.reference = library::PadToWidth(codeOf(v) + "N ", 12);
+                l.detail.reference = library::PadToWidth(benchsupport::VendorCode(v) + "N ", 12);
                 l.detail.invoiceNumber = rj(document(c, d));
                 l.detail.chequeNumber = rj(std::to_string(chequeNumber(v, c)));
                 l.detail.transactionType = 2;

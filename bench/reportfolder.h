@@ -16,7 +16,7 @@ namespace benchsupport {
 
 // The code of the benchmarks' vendor i: "V00000", "V00001", ...
 inline std::string VendorCode(int i) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "V%05d", i);
     return text;
 }

@@ -3,7 +3,6 @@
 // per ledger record walked ("per_record") must stay flat as the ledger grows.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,19 +21,13 @@ namespace {
 
 constexpr int Vendors = 2000;
 
-std::string codeOf(int i) {
-    char text[8];
-    std::snprintf(text, sizeof text, "V%05d", i);
-    return text;
-}
-
 // Per vendor in turn an invoice, then alternately a part payment of it and a new invoice.
 void writeVendors(const benchsupport::ReportFolder& folder, int ledgerRecords) {
     std::vector<std::vector<vendors::LedgerRecord>> chains(Vendors);
     for (int n = 0; n < ledgerRecords; ++n) {
         const int v = n % Vendors, k = n / Vendors;
         vendors::LedgerRecord r;
-        r.vendorCode = r.vendorCode2 = codeOf(v);
+        r.vendorCode = r.vendorCode2 = benchsupport::VendorCode(v);
         r.division = "01";
         r.profitCentre = "  ";
         r.currencyCode = "C  ";
@@ -46,14 +39,11 @@ void writeVendors(const benchsupport::ReportFolder& folder, int ledgerRecords) {
         chains[static_cast<size_t>(v)].push_back(r);
     }
     std::string ledger = vendors::LedgerFileHeader{static_cast<int16_t>(ledgerRecords)}.pack();
-    vendors::VendorFileHeader header;
-    header.vendorsCreated = header.activeVendors = static_cast<int16_t>(Vendors);
-    std::string vendorFile = header.pack();
-    std::string index = library::IndexFileHeader{static_cast<int16_t>(Vendors)}.pack();
+    std::vector<vendors::VendorRecord> list;
     int next = 2;
     for (int v = 0; v < Vendors; ++v) {
         vendors::VendorRecord vr;
-        vr.vendorCode = codeOf(v);
+        vr.vendorCode = benchsupport::VendorCode(v);
         vr.vendorName = "Vendor " + std::to_string(v);
         vr.currencyCode = "C";
         auto& chain = chains[static_cast<size_t>(v)];
@@ -63,12 +53,10 @@ void writeVendors(const benchsupport::ReportFolder& folder, int ledgerRecords) {
             ledger += chain[i].pack();
             ++next;
         }
-        vendorFile += vr.pack();
-        index += library::IndexEntry{codeOf(v), static_cast<int16_t>(v + 2)}.pack();
+        list.push_back(vr);
     }
     folder.write("APBKET.RND", ledger);
-    folder.write("APVEND.RND", vendorFile);
-    folder.write("APINDEX.RND", index);
+    benchsupport::WriteVendorFiles(folder, list);
 }
 
 void BM_BatchPaymentList(benchmark::State& state) {
@@ -84,13 +72,13 @@ void BM_BatchPaymentList(benchmark::State& state) {
     library::createWorkFiles(ws, {cheques::WorkListCode}, library::SuffixDigits::Minutes);
     cheques::OpenWorkList(ws);
     cheques::BatchSelection s;
-    s.startVendor = codeOf(0);
-    s.endVendor = codeOf(Vendors - 1);
+    s.startVendor = benchsupport::VendorCode(0);
+    s.endVendor = benchsupport::VendorCode(Vendors - 1);
     s.currency = "A";
     s.dueDate = s.chequeDate = "920315";
     for (auto _ : state) {
         // Every vendor is walked; a range of 200 keeps the list within its 500 lines.
-        s.endVendor = codeOf(199);
+        s.endVendor = benchsupport::VendorCode(199);
         benchmark::DoNotOptimize(cheques::BuildBatchList(ws, s).lines.size());
     }
     state.counters["per_record"] = benchmark::Counter(static_cast<double>(records) / 10,
