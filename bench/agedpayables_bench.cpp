@@ -59,13 +59,7 @@ public:
             vr.vendorName = "Vendor " + std::to_string(v);
             vr.currencyCode = v % 5 == 0 ? "U" : "C";
             vr.netDays = 30;
-            auto& chain = chains[static_cast<size_t>(v)];
-            vr.firstLedgerRecord = chain.empty() ? 0 : static_cast<int16_t>(next);
-            for (size_t i = 0; i < chain.size(); ++i) {
-                chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(next + 1) : 0;
-                ledger += chain[i].pack();
-                ++next;
-            }
+            benchsupport::AppendChain(ledger, next, chains[static_cast<size_t>(v)], vr);
             vendorRecords.push_back(vr);
         }
         folder_.write("APBKET.RND", ledger);

@@ -184,12 +184,7 @@ private:
             vr.vendorName = "Vendor " + std::to_string(v);
             vr.addressLine1 = "1 Main St";
             vr.currencyCode = "C";
-            vr.firstLedgerRecord = static_cast<int16_t>(next);
-            for (size_t i = 0; i < chain.size(); ++i) {
-                chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(next + 1) : 0;
-                ledger += chain[i].pack();
-                ++next;
-            }
+            benchsupport::AppendChain(ledger, next, chain, vr);
             list.push_back(vr);
         }
         ledger.replace(0, vendors::LedgerFileHeader{}.pack().size(),

@@ -10,6 +10,7 @@
 #include "library/core/prelude.h"
 #include "library/files/sysparam.h"
 #include "library/keyed/index.h"
+#include "vendors/payablesledger.h"
 #include "vendors/vendorfile.h"
 
 namespace benchsupport {
@@ -36,6 +37,18 @@ inline void WriteVendorFiles(const bench::BenchFolder& folder, const std::vector
     folder.write("APVEND.RND", vendorFile);
     folder.write("APINDEX.RND", index);
     folder.write("APOVER.RND", library::IndexFileHeader{0}.pack());
+}
+
+// Appends the vendor's chain to the ledger file image as records next, next + 1, ..., each
+// linked to the one after it, and points the vendor at the first (0 when there is none).
+inline void AppendChain(std::string& ledger, int& next, std::vector<vendors::LedgerRecord>& chain,
+                        vendors::VendorRecord& vendor) {
+    vendor.firstLedgerRecord = chain.empty() ? 0 : static_cast<int16_t>(next);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(next + 1) : 0;
+        ledger += chain[i].pack();
+        ++next;
+    }
 }
 
 class ReportFolder : public bench::BenchFolder {

@@ -46,13 +46,7 @@ void writeVendors(const benchsupport::ReportFolder& folder, int ledgerRecords) {
         vr.vendorCode = benchsupport::VendorCode(v);
         vr.vendorName = "Vendor " + std::to_string(v);
         vr.currencyCode = "C";
-        auto& chain = chains[static_cast<size_t>(v)];
-        vr.firstLedgerRecord = chain.empty() ? 0 : static_cast<int16_t>(next);
-        for (size_t i = 0; i < chain.size(); ++i) {
-            chain[i].nextRecord = i + 1 < chain.size() ? static_cast<int16_t>(next + 1) : 0;
-            ledger += chain[i].pack();
-            ++next;
-        }
+        benchsupport::AppendChain(ledger, next, chains[static_cast<size_t>(v)], vr);
         list.push_back(vr);
     }
     folder.write("APBKET.RND", ledger);
