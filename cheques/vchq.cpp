@@ -144,14 +144,9 @@ void ChequePrinting::prepare() {
     vendors_.open(ws_);
     library::OpenLedgerFile(ws_, LedgerFileNumber);
 
-    library::createWorkFiles(ws_, {KeyWorkCode, CopyWorkCode}, library::SuffixDigits::MinutesSeconds);
-    const std::string& suffix = ws_.state.workFileSuffix;
-    ws_.files.open(KeyWorkFile, ws_.hostPath(library::WorkFileName(ws_.state, KeyWorkCode + suffix)),
-                   ChequeSortKey::Length);
-    ws_.files.open(CopyWorkFile, ws_.hostPath(library::WorkFileName(ws_.state, CopyWorkCode + suffix)),
-                   ledger::DetailRecordLength);
-    ws_.files.lock(KeyWorkFile);
-    ws_.files.lock(CopyWorkFile);
+    // Claimed open and locked whole: two workstations starting in one second never share a name.
+    library::createWorkFiles(ws_, {KeyWorkCode, CopyWorkCode}, library::SuffixDigits::MinutesSeconds,
+                             {{KeyWorkFile, ChequeSortKey::Length, {}}, {CopyWorkFile, ledger::DetailRecordLength, {}}});
 
     library::SPSPEC(ws_, "Accounts Payable " + wording_.caption, 11, prompts_, answerColumns_);
 }

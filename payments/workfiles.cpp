@@ -101,8 +101,10 @@ std::vector<GlWorkLine> ReadGlWorkLines(library::Workstation& ws, int fileNumber
 }
 
 void CreatePaymentWorkFiles(library::Workstation& ws, const WorkFileNumbers& numbers) {
-    library::createWorkFiles(ws, {OpenItemWorkCode, GlWorkCode}, library::SuffixDigits::Minutes);
-    OpenPaymentWorkFiles(ws, numbers);
+    // Claimed open and locked whole: two workstations starting in one minute never share a name.
+    library::createWorkFiles(ws, {OpenItemWorkCode, GlWorkCode}, library::SuffixDigits::Minutes,
+                             {{numbers.openItems, library::recordLength::OpenItem, {}},
+                              {numbers.glWork, library::recordLength::GlWork, {}}});
 }
 
 void OpenPaymentWorkFiles(library::Workstation& ws, const WorkFileNumbers& numbers) {
